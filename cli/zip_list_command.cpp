@@ -1,0 +1,12 @@
+#include <cstdio>
+
+#include "cli/commands.hpp"
+
+namespace kuv::cli {
+
+int runZipList(Arguments) {
+    std::fputs("kuv: not available yet\n", stderr);
+    return 1;
+}
+
+}  // namespace kuv::cli
