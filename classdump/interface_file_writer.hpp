@@ -25,8 +25,8 @@ public:
     void visitCategory(const CategoryInfo& category) override;
 
 private:
-    const ClassInterfaceDumper& engine_;
-    const StructureAnalysis& structures_;
+    [[maybe_unused]] const ClassInterfaceDumper& engine_;
+    [[maybe_unused]] const StructureAnalysis& structures_;
     std::optional<std::filesystem::path> outputDirectory_;
 };
 
