@@ -1,0 +1,73 @@
+#include "kuv/header_dump.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "adapters/header_dump_platform.hpp"
+#include "classdump/class_interface_dumper.hpp"
+#include "classdump/interface_file_writer.hpp"
+#include "classdump/types/structure_analysis.hpp"
+
+namespace kuv {
+namespace {
+
+constexpr std::string_view kNoLocalArchitectureLine = "Error: Couldn't get local architecture\n";
+static_assert(kNoLocalArchitectureLine.size() == 39);
+
+// "/a/b/tool" -> "/a/b", "tool" -> "", "/tool" -> "/".
+std::string withoutLastPathComponent(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    const size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) return {};
+    if (slash == 0) return "/";
+    return std::string(path.substr(0, slash));
+}
+
+void writeError(const HeaderDumpPlatform& platform, const classdump::Error& error) {
+    platform.writeStandardError(fmt::format("Error: {}\n", error.reason));
+}
+
+}  // namespace
+
+bool KUVClassDump::classDumpWithExecutablePath(const char* executable, const char* toDic) {
+    using namespace classdump;
+    const HeaderDumpPlatform& platform = headerDumpPlatform();
+
+    ClassInterfaceDumper engine;
+    engine.setWarningSink(platform.writeStandardError);
+    const std::string executablePath = executable ? executable : "";
+    engine.setExecutableDirectory(withoutLastPathComponent(executablePath));
+
+    std::unique_ptr<InputFile> file = executable ? InputFile::open(executablePath) : nullptr;
+
+    const std::optional<Architecture> local = platform.localProcessor();
+    const std::optional<Architecture> chosen =
+        file ? chooseSliceForLocalProcessor(*file, local) : std::nullopt;
+    if (!chosen) {
+        platform.writeStandardError(kNoLocalArchitectureLine);
+        return false;
+    }
+    engine.setTargetArchitecture(*chosen);
+
+    if (auto loaded = engine.load(std::move(file)); !loaded) {
+        writeError(platform, loaded.error());
+        return false;
+    }
+    if (auto processed = engine.processObjectiveCMetadata(); !processed) {
+        writeError(platform, processed.error());
+        return false;
+    }
+
+    StructureAnalysis structures;
+    structures.registerTypes(engine);
+    std::optional<std::filesystem::path> outputDirectory;
+    if (toDic) outputDirectory = std::filesystem::path(toDic);
+    InterfaceFileWriter writer(engine, structures, std::move(outputDirectory));
+    engine.visit(writer);
+    return true;
+}
+
+}  // namespace kuv
