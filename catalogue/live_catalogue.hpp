@@ -1,0 +1,32 @@
+// The process-wide table that every lookup reads: the set-up's tables, viewed
+// in place, plus the texts that callers merged, copied into an arena.
+#pragma once
+
+#include <string_view>
+
+#include "catalogue/text_arena.hpp"
+#include "kuv/catalogue.hpp"
+
+namespace kuv::catalogue {
+
+class LiveCatalogue {
+public:
+    // `table` must view texts that live until the process ends, each followed
+    // by a NUL (the compiled-in literals are).
+    explicit LiveCatalogue(LanguageTable table) : entries_(std::move(table)) {}
+
+    // One hash probe; null when the key is absent.
+    const std::string_view* find(std::string_view key) const {
+        const auto found = entries_.find(key);
+        return found != entries_.end() ? &found->second : nullptr;
+    }
+
+    // Adds or replaces one entry with copies of the caller's texts.
+    void merge(std::string_view key, std::string_view text);
+
+private:
+    LanguageTable entries_;
+    TextArena arena_;
+};
+
+}  // namespace kuv::catalogue
