@@ -1,6 +1,7 @@
 // The kuv localize front end, run as its own process per locale.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -19,7 +20,10 @@ struct CommandResult {
 
 // Runs the front end under `environment` (assignments for env -i).
 CommandResult runKuv(const std::string& environment, const std::string& arguments) {
-    const std::string errPath = ::testing::TempDir() + "kuv_localize_stderr.txt";
+    // Tests of this file run in parallel processes: one stderr file each.
+    static int runs = 0;
+    const std::string errPath = ::testing::TempDir() + "kuv_localize_stderr." +
+                                std::to_string(getpid()) + "." + std::to_string(++runs);
     const std::string command = "env -i " + environment + " '" KUV_CLI_PATH "' " + arguments +
                                 " 2>'" + errPath + "'";
     CommandResult result;
@@ -34,6 +38,7 @@ CommandResult runKuv(const std::string& environment, const std::string& argument
     std::ostringstream text;
     text << err.rdbuf();
     result.err = text.str();
+    std::remove(errPath.c_str());
     return result;
 }
 
