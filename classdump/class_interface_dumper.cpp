@@ -4,7 +4,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "classdump/macho/macho_constants.hpp"
+#include "classdump/macho/macho_image.hpp"
+#include "classdump/objc/objc_decoder.hpp"
 
 namespace kuv::classdump {
 namespace {
@@ -32,8 +36,37 @@ struct ClassInterfaceDumper::State {
     Architecture target = kAnyArchitecture;
     std::function<void(std::string_view)> warn = &writeToStandardError;
     std::unique_ptr<InputFile> file;
-    std::span<const uint8_t> imageBytes;
+    std::optional<macho::MachOImage> macho;
     ImageSummary image;
+
+    bool processed = false;
+    std::vector<ProtocolInfo> protocols;  // sorted by name, each name once
+    std::vector<uint64_t> classAddresses;
+    std::vector<uint64_t> categoryAddresses;
+    // Decoded up front when there are few enough; else per batch in visit.
+    bool decodedUpFront = false;
+    std::vector<ClassInfo> classes;
+    std::vector<CategoryInfo> categories;
+
+    size_t itemCount() const { return classAddresses.size() + categoryAddresses.size(); }
+
+    // Decodes items [begin, end) of the classes followed by the categories.
+    Expected<void> decodeRange(size_t begin, size_t end, std::vector<ClassInfo>& classesOut,
+                               std::vector<CategoryInfo>& categoriesOut) const {
+        const objc::ObjCDecoder decoder(*macho);
+        for (size_t i = begin; i < end; ++i) {
+            if (i < classAddresses.size()) {
+                auto decoded = decoder.decodeClass(classAddresses[i]);
+                if (!decoded) return std::move(decoded).takeError();
+                classesOut.push_back(std::move(*decoded));
+            } else {
+                auto decoded = decoder.decodeCategory(categoryAddresses[i - classAddresses.size()]);
+                if (!decoded) return std::move(decoded).takeError();
+                categoriesOut.push_back(std::move(*decoded));
+            }
+        }
+        return {};
+    }
 };
 
 ClassInterfaceDumper::ClassInterfaceDumper() : state_(std::make_unique<State>()) {}
@@ -76,20 +109,110 @@ Expected<void> ClassInterfaceDumper::load(std::unique_ptr<InputFile> file) {
                                      "static libraries are not supported.",
                                      architectureName(target))};
     }
-    state_->imageBytes = bytes;
-    state_->image = ImageSummary{};
-    state_->image.path = file->path();
-    state_->file = std::move(file);
+    auto parsed = macho::MachOImage::parse(BinaryView(bytes, false), state_->warn);
+    if (!parsed) return std::move(parsed).takeError();
+    state_->macho = std::move(*parsed);
+    state_->processed = false;
+
+    const macho::MachOImage& image = *state_->macho;
+    ImageSummary summary;
+    summary.path = file->path();
+    summary.fileType = image.fileType();
+    summary.installName = image.installName();
+    summary.hasObjCMetadata = objc::ObjCDecoder::hasObjCMetadata(image);
+    summary.isEncrypted = image.isEncrypted();
+    summary.is64Bit = image.is64Bit();
+    state_->image = summary;
+    state_->file = std::move(file);  // the path and every decoded string point into it
+    state_->image.path = state_->file->path();
     return {};
 }
 
 Expected<void> ClassInterfaceDumper::processObjectiveCMetadata() {
-    if (!state_->file) return Error{"no file is loaded"};
+    State& state = *state_;
+    if (!state.macho) return Error{"no file is loaded"};
+    state.protocols.clear();
+    state.classAddresses.clear();
+    state.categoryAddresses.clear();
+    state.classes.clear();
+    state.categories.clear();
+    state.decodedUpFront = false;
+    state.processed = true;
+    // Encrypted metadata cannot be read; an image without metadata has none.
+    if (state.image.isEncrypted || !state.image.hasObjCMetadata) return {};
+
+    const objc::ObjCDecoder decoder(*state.macho);
+    auto classes = decoder.classAddresses();
+    if (!classes) return std::move(classes).takeError();
+    auto categories = decoder.categoryAddresses();
+    if (!categories) return std::move(categories).takeError();
+    auto protocolAddresses = decoder.protocolAddresses();
+    if (!protocolAddresses) return std::move(protocolAddresses).takeError();
+
+    state.protocols.reserve(protocolAddresses->size());
+    for (uint64_t address : *protocolAddresses) {
+        auto protocol = decoder.decodeProtocol(address);
+        if (!protocol) return std::move(protocol).takeError();
+        state.protocols.push_back(std::move(*protocol));
+    }
+    std::stable_sort(state.protocols.begin(), state.protocols.end(),
+                     [](const ProtocolInfo& a, const ProtocolInfo& b) { return a.name < b.name; });
+    state.protocols.erase(std::unique(state.protocols.begin(), state.protocols.end(),
+                                      [](const ProtocolInfo& a, const ProtocolInfo& b) { return a.name == b.name; }),
+                          state.protocols.end());
+
+    state.classAddresses = std::move(*classes);
+    state.categoryAddresses = std::move(*categories);
+    const size_t total = state.itemCount();
+    if (total <= kSinglePassLimit) {
+        state.classes.reserve(state.classAddresses.size());
+        state.categories.reserve(state.categoryAddresses.size());
+        if (auto ok = state.decodeRange(0, total, state.classes, state.categories); !ok) {
+            state.classes.clear();
+            state.categories.clear();
+            state.classAddresses.clear();
+            state.categoryAddresses.clear();
+            state.protocols.clear();
+            return ok;
+        }
+        state.decodedUpFront = true;
+        return {};
+    }
+    // Many classes: check every batch now, so that the visit cannot fail,
+    // and keep none of them.
+    for (size_t begin = 0; begin < total; begin += kBatchSize) {
+        std::vector<ClassInfo> batchClasses;
+        std::vector<CategoryInfo> batchCategories;
+        if (auto ok = state.decodeRange(begin, std::min(total, begin + kBatchSize), batchClasses, batchCategories);
+            !ok) {
+            state.classAddresses.clear();
+            state.categoryAddresses.clear();
+            state.protocols.clear();
+            return ok;
+        }
+    }
     return {};
 }
 
 void ClassInterfaceDumper::visit(MetadataVisitor& visitor) const {
-    visitor.willVisit(state_->image);
+    const State& state = *state_;
+    visitor.willVisit(state.image);
+    for (const ProtocolInfo& protocol : state.protocols) visitor.visitProtocol(protocol);
+    if (state.decodedUpFront) {
+        for (const ClassInfo& cls : state.classes) visitor.visitClass(cls);
+        for (const CategoryInfo& category : state.categories) visitor.visitCategory(category);
+    } else {
+        const size_t total = state.itemCount();
+        for (size_t begin = 0; begin < total; begin += kBatchSize) {
+            // Released before the next batch is decoded.
+            std::vector<ClassInfo> batchClasses;
+            std::vector<CategoryInfo> batchCategories;
+            // processObjectiveCMetadata checked every batch already.
+            (void)state.decodeRange(begin, std::min(total, begin + kBatchSize), batchClasses, batchCategories);
+            for (const ClassInfo& cls : batchClasses) visitor.visitClass(cls);
+            for (const CategoryInfo& category : batchCategories) visitor.visitCategory(category);
+        }
+    }
     visitor.didVisit();
 }
 
