@@ -1,0 +1,15 @@
+// The text of one method line after its "+ " or "- ": return type, selector
+// pieces with typed arguments, and the error comments for bad encodings.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "classdump/types/type_formatter.hpp"
+
+namespace kuv::classdump {
+
+void appendMethodText(std::string& out, std::string_view selector, std::string_view typeEncoding,
+                      const TypeFormatter& formatter);
+
+}  // namespace kuv::classdump
