@@ -34,7 +34,7 @@ void runSetUp() {
     catalogue::SetUpResult result =
         catalogue::setUpLiveTable(catalogue::platform::currentLocaleServices(), tableSources());
     chineseMode = result.chineseMode;
-    liveCatalogue.store(new LiveCatalogue(std::move(result.table)), std::memory_order_release);
+    liveCatalogue.store(new LiveCatalogue(result.table), std::memory_order_release);
     setUpDone.store(true, std::memory_order_release);
 }
 
