@@ -57,11 +57,15 @@ long ZCALLBACK ArchiveFiles::seek(voidpf, voidpf opaque_stream, ZPOS64_T offset,
         case ZLIB_FILEFUNC_SEEK_END: base = stream->bytes->size(); break;
         default: return -1;
     }
-    // As with fseeko: any position a signed file offset can hold, past the
-    // end too (reads there come back short).
-    constexpr std::uint64_t kLimit = std::numeric_limits<std::int64_t>::max();
-    if (offset > kLimit || base > kLimit - offset) return -1;
-    stream->position = base + offset;
+    // As with fseeko, the offset is signed (minizip steps back over an extra
+    // field it has just read by passing a wrapped negative), and any position
+    // a signed file offset can hold is fine, past the end too.
+    const auto delta = static_cast<std::int64_t>(offset);
+    constexpr auto kLimit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    if (base > kLimit) return -1;
+    const auto start = static_cast<std::int64_t>(base);
+    if (delta < 0 ? start + delta < 0 : start > std::numeric_limits<std::int64_t>::max() - delta) return -1;
+    stream->position = static_cast<std::uint64_t>(start + delta);
     if (origin == ZLIB_FILEFUNC_SEEK_SET) stream->lastAbsoluteSeek = stream->position;
     return 0;
 }
