@@ -84,6 +84,8 @@ void InterfaceFileWriter::setWarningSink(std::function<void(std::string_view)> s
     warn_ = sink ? std::move(sink) : std::function<void(std::string_view)>(&writeToStandardError);
 }
 
+void InterfaceFileWriter::setFileSink(FileSink sink) { fileSink_ = std::move(sink); }
+
 void InterfaceFileWriter::addClassName(std::string_view name) { classNames_.emplace_back(name); }
 void InterfaceFileWriter::addProtocolName(std::string_view name) { protocolNames_.emplace_back(name); }
 
@@ -338,6 +340,10 @@ void InterfaceFileWriter::finishFile(std::string fileName,
                           "written as \"{}\"\n",
                           printableName(fileName), printableName(*safe)));
         fileName = std::move(*safe);
+    }
+    if (fileSink_) {
+        fileSink_(fileName, buffer_);
+        return;
     }
     // Failures to write are not reported; the visit goes on.
     (void)writeFileAtomically(outputDirectory_.value_or(std::filesystem::path()), fileName, buffer_);

@@ -39,6 +39,11 @@ public:
     // standard error by default.
     void setWarningSink(std::function<void(std::string_view)> sink);
 
+    // Replaces the atomic write into the output directory (benchmarks time
+    // the formatting alone through it). Receives the safe file name.
+    using FileSink = std::function<void(std::string_view fileName, std::string_view contents)>;
+    void setFileSink(FileSink sink);
+
     void willVisit(const ImageSummary& image) override;
     void visitProtocol(const ProtocolInfo& protocol) override;
     void visitClass(const ClassInfo& cls) override;
@@ -76,6 +81,7 @@ private:
     const StructureAnalysis& structures_;
     std::optional<std::filesystem::path> outputDirectory_;
     std::function<void(std::string_view)> warn_;
+    FileSink fileSink_;
     FrameworkMaps frameworks_;
 
     TypeFormatter ivarFormatter_;
