@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,16 +15,19 @@ namespace {
 
 using classdump::testing::SyntheticImage;
 
+// Keeps the bytes alive as long as the image that points into them.
 struct Parsed {
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
     Expected<MachOImage> image;
     std::vector<std::string> warnings;
 };
 
-Parsed parse(const std::vector<uint8_t>& bytes) {
+Parsed parse(std::vector<uint8_t> contents) {
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(std::move(contents));
     std::vector<std::string> warnings;
-    auto image = MachOImage::parse(BinaryView(bytes, false),
+    auto image = MachOImage::parse(BinaryView(*bytes, false),
                                    [&](std::string_view line) { warnings.emplace_back(line); });
-    return {std::move(image), std::move(warnings)};
+    return {bytes, std::move(image), std::move(warnings)};
 }
 
 void put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) { std::memcpy(bytes.data() + at, &value, 4); }
