@@ -1,0 +1,261 @@
+// The decoder against the committed Mach-O fixtures: llvm-objdump's reading
+// of every classic-dyld-info build, the same metadata from every other build
+// of the same source, and the variants whose output differs on purpose.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "canonical_metadata.hpp"
+#include "classdump/class_interface_dumper.hpp"
+
+namespace kuv::fixtures {
+namespace {
+
+namespace fs = std::filesystem;
+using classdump::Architecture;
+using classdump::ClassInterfaceDumper;
+
+constexpr Architecture kArm64Device{classdump::kCpuTypeArm64, 0};
+
+fs::path binary(const std::string& name) { return fixtureDirectory() / "bin" / name; }
+
+std::unique_ptr<ClassInterfaceDumper> load(const fs::path& path) {
+    auto engine = ClassInterfaceDumper::openAndLoad(path, kArm64Device);
+    if (!engine) {
+        ADD_FAILURE() << path << ": " << engine.error().reason;
+        return nullptr;
+    }
+    return std::move(engine).value();
+}
+
+std::string canonical(const fs::path& path, CanonicalDetail detail) {
+    auto engine = load(path);
+    return engine ? canonicalText(*engine, detail) : std::string();
+}
+
+std::vector<std::string> expectedTextNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fixtureDirectory() / "expected")) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string testNameOf(const std::string& fileName) {
+    std::string name;
+    for (char c : fileName) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+// --- llvm-objdump's reading of each classic build ---------------------------
+
+class ObjdumpAgreement : public testing::TestWithParam<std::string> {};
+
+TEST_P(ObjdumpAgreement, DecodesWhatObjdumpReads) {
+    const std::string expectedName = GetParam();
+    const std::string imageName = expectedName.substr(0, expectedName.size() - 4);  // less ".txt"
+    const std::string want = readFile(fixtureDirectory() / "expected" / expectedName);
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(canonical(binary(imageName), CanonicalDetail::objdumpComparable), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClassicBuilds, ObjdumpAgreement, testing::ValuesIn(expectedTextNames()),
+                         [](const auto& info) { return testNameOf(info.param); });
+
+// --- other builds of one source decode to the same metadata -----------------
+
+struct Twin {
+    const char* variant;
+    const char* original;
+    const char* why;
+};
+
+const Twin kTwins[] = {
+    {"Showcase-arm64-chained.dylib", "Showcase-arm64-classic.dylib", "chained fixups, arm64"},
+    {"Showcase-x86_64-chained.dylib", "Showcase-x86_64-classic.dylib", "chained fixups, x86_64"},
+    {"Structures-arm64-chained.dylib", "Structures-arm64-classic.dylib", "chained fixups"},
+    {"App-arm64-chained", "App-arm64-classic", "chained fixups, executable"},
+    {"Showcase-arm64e-chained.dylib", "Showcase-arm64-classic.dylib",
+     "arm64e pointers with authenticated rebases and binds"},
+    {"Showcase-arm64e24-chained.dylib", "Showcase-arm64-classic.dylib",
+     "arm64e userland pointers with 24-bit ordinals"},
+    {"App-arm64e-chained", "App-arm64-classic", "arm64e pointers in an image not at address 0"},
+    {"Showcase-arm64-swiftflag.dylib", "Showcase-arm64-classic.dylib",
+     "Swift bits in class data pointers"},
+    {"Showcase-armv7-classic.dylib", "Showcase-arm64_32-classic.dylib", "32-bit ARM"},
+    {"Showcase-i386-classic.dylib", "Showcase-arm64_32-classic.dylib", "32-bit Intel"},
+    {"Showcase-ppc-classic.dylib", "Showcase-arm64_32-classic.dylib", "big-endian 32-bit"},
+};
+
+void PrintTo(const Twin& twin, std::ostream* os) { *os << twin.variant; }
+
+class SameMetadata : public testing::TestWithParam<Twin> {};
+
+TEST_P(SameMetadata, AsTheClassicBuild) {
+    const Twin& twin = GetParam();
+    SCOPED_TRACE(twin.why);
+    const std::string want = canonical(binary(twin.original), CanonicalDetail::full);
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(canonical(binary(twin.variant), CanonicalDetail::full), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, SameMetadata, testing::ValuesIn(kTwins),
+                         [](const auto& info) { return testNameOf(info.param.variant); });
+
+// --- variants whose output differs on purpose --------------------------------
+
+std::string withoutLinesStarting(const std::string& text, const std::vector<std::string>& prefixes) {
+    std::string out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(start, end - start);
+        const bool drop = std::any_of(prefixes.begin(), prefixes.end(),
+                                      [&](const std::string& p) { return line.rfind(p, 0) == 0; });
+        if (!drop) out += line;
+        start = end;
+    }
+    return out;
+}
+
+TEST(FixtureVariants, RelativeMethodListsAreSkippedWhole) {
+    // Every method list of the image is relative; properties stay.
+    const std::string original = canonical(binary("Showcase-arm64-classic.dylib"), CanonicalDetail::full);
+    const std::string relative = canonical(binary("Showcase-arm64-relative.dylib"), CanonicalDetail::full);
+    EXPECT_EQ(relative, withoutLinesStarting(original, {"  method ", "  classmethod ", "  optmethod ",
+                                                        "  optclassmethod "}));
+    EXPECT_NE(relative.find("  property title "), std::string::npos);
+}
+
+TEST(FixtureVariants, SectionWithWrongRecordedOffsetIsReadAtItsComputedOffset) {
+    auto engine = std::make_unique<ClassInterfaceDumper>();
+    std::string warnings;
+    engine->setWarningSink([&](std::string_view line) { warnings += line; });
+    auto file = classdump::InputFile::open(binary("Showcase-arm64-badsectoffset.dylib"));
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(engine->load(std::move(file)));
+    ASSERT_TRUE(engine->processObjectiveCMetadata());
+    EXPECT_EQ(canonicalText(*engine, CanonicalDetail::full),
+              canonical(binary("Showcase-arm64-classic.dylib"), CanonicalDetail::full));
+    // The recorded offset is the computed one plus 0x40.
+    EXPECT_EQ(warnings,
+              "Warning: Invalid section offset 0x00009830 replaced with 0x000097f0 in "
+              "__DATA,__objc_classlist\n")
+        << warnings;
+}
+
+TEST(FixtureVariants, StrippedExecutableHasNoExportedClass) {
+    const std::string stripped = canonical(binary("App-arm64-stripped"), CanonicalDetail::full);
+    const std::string original = canonical(binary("App-arm64-classic"), CanonicalDetail::full);
+    EXPECT_NE(original.find("class AppDelegate\n"), std::string::npos);
+    EXPECT_EQ(withoutLinesStarting(stripped, {"  hidden"}), withoutLinesStarting(original, {"  hidden"}));
+    size_t classes = 0, hidden = 0;
+    for (size_t at = 0; (at = stripped.find("\nclass ", at)) != std::string::npos; ++at) ++classes;
+    for (size_t at = 0; (at = stripped.find("\n  hidden\n", at)) != std::string::npos; ++at) ++hidden;
+    EXPECT_EQ(classes, 2u);
+    EXPECT_EQ(hidden, classes);
+}
+
+TEST(FixtureVariants, EncryptedImageDecodesToNothing) {
+    auto engine = load(binary("Showcase-arm64-encrypted.dylib"));
+    ASSERT_TRUE(engine);
+    EXPECT_TRUE(engine->image().isEncrypted);
+    EXPECT_EQ(canonicalText(*engine, CanonicalDetail::full), "");
+}
+
+TEST(FixtureVariants, ImageWithoutObjectiveCHasNoMetadata) {
+    auto engine = load(binary("NoObjC-arm64.dylib"));
+    ASSERT_TRUE(engine);
+    EXPECT_FALSE(engine->image().hasObjCMetadata);
+    EXPECT_EQ(canonicalText(*engine, CanonicalDetail::full), "");
+}
+
+TEST(FixtureVariants, LibraryKnowsItsInstallName) {
+    auto library = load(binary("Showcase-arm64-classic.dylib"));
+    ASSERT_TRUE(library);
+    EXPECT_EQ(library->image().fileType, 6u);
+    EXPECT_EQ(library->image().installName, "/usr/lib/libShowcase.dylib");
+    EXPECT_TRUE(library->image().hasObjCMetadata);
+    auto executable = load(binary("App-arm64-chained"));
+    ASSERT_TRUE(executable);
+    EXPECT_EQ(executable->image().fileType, 2u);
+    EXPECT_FALSE(executable->image().installName);
+    EXPECT_TRUE(executable->image().hasObjCMetadata);  // __objc_imageinfo in __DATA_CONST
+}
+
+// --- more than 10,000 classes and categories ------------------------------------
+
+fs::path unpackedManyClassImage() {
+    const fs::path out = fs::temp_directory_path() /
+                         ("kuv-many-" + std::to_string(::getpid()) + ".dylib");
+    gzFile in = gzopen(binary("Many-arm64-classic.dylib.gz").c_str(), "rb");
+    if (!in) return {};
+    std::ofstream file(out, std::ios::binary);
+    char buffer[1 << 16];
+    int n;
+    while ((n = gzread(in, buffer, sizeof buffer)) > 0) file.write(buffer, n);
+    gzclose(in);
+    return out;
+}
+
+class NameCollector : public classdump::MetadataVisitor {
+public:
+    void visitClass(const classdump::ClassInfo& cls) override { classes.emplace_back(cls.name); }
+    void visitCategory(const classdump::CategoryInfo& category) override {
+        categories.push_back(std::string(category.className.value_or("")) + "(" +
+                             std::string(category.name) + ")");
+    }
+    std::vector<std::string> classes;
+    std::vector<std::string> categories;
+};
+
+TEST(ManyClasses, BatchedVisitKeepsListOrder) {
+    const fs::path image = unpackedManyClassImage();
+    ASSERT_FALSE(image.empty());
+    auto engine = load(image);
+    ASSERT_TRUE(engine);
+    std::vector<std::string> want;
+    for (int i = 1; i <= 10001; ++i) want.push_back("M" + std::to_string(i));
+    for (int pass = 0; pass < 2; ++pass) {  // a second visit sees the same
+        NameCollector visitor;
+        engine->visit(visitor);
+        EXPECT_EQ(visitor.classes, want);
+        EXPECT_EQ(visitor.categories, (std::vector<std::string>{"M1(C1)", "M2(C2)", "M3(C3)"}));
+    }
+    engine.reset();
+    fs::remove(image);
+}
+
+// --- malformed files fail with a reason, never crash ----------------------------
+
+std::vector<std::string> malformedNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fixtureDirectory() / "bin" / "malformed")) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class Malformed : public testing::TestWithParam<std::string> {};
+
+TEST_P(Malformed, FailsWithAReason) {
+    auto engine = ClassInterfaceDumper::openAndLoad(binary("malformed/" + GetParam()), kArm64Device);
+    ASSERT_FALSE(engine) << "decoded without complaint";
+    EXPECT_FALSE(engine.error().reason.empty());
+    EXPECT_EQ(engine.error().reason.find('\n'), std::string::npos) << engine.error().reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Malformed, testing::ValuesIn(malformedNames()),
+                         [](const auto& info) { return testNameOf(info.param); });
+
+}  // namespace
+}  // namespace kuv::fixtures
