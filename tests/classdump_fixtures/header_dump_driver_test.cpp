@@ -25,10 +25,6 @@ using classdump::Architecture;
 constexpr Architecture kArm64{classdump::kCpuTypeArm64, 0};
 constexpr Architecture kX86_64{classdump::kCpuTypeX86_64, 3};
 constexpr Architecture kArmV7{classdump::kCpuTypeArm, 9};
-// The interface writer does not write files yet; until it does, only the
-// cases that must leave no directory at all check the output.
-constexpr bool kCheckWrittenFiles = false;
-
 constexpr std::string_view kNoArchitectureLine = "Error: Couldn't get local architecture\n";
 
 // A fresh scratch directory per test, removed afterwards.
@@ -185,10 +181,10 @@ TEST_P(HeaderDumpDriver, ResultLinesAndFiles) {
             EXPECT_EQ(got.standardError.find('\n'), got.standardError.size() - 1) << got.standardError;
             break;
     }
-    if (c.files && kCheckWrittenFiles) {
+    if (c.files) {
         ASSERT_TRUE(fs::is_directory(output));
         EXPECT_EQ(filesIn(output), *c.files);
-    } else if (!c.files) {
+    } else {
         EXPECT_FALSE(fs::exists(scratch.path() / "out"));
     }
 }
@@ -256,7 +252,6 @@ TEST(HeaderDumpOutput, ReadOnlyParentStillSucceedsWithoutFiles) {
 }
 
 TEST(HeaderDumpOutput, MissingOutputArgumentWritesBareNamesIntoCurrentDirectory) {
-    if (!kCheckWrittenFiles) GTEST_SKIP() << "the interface writer writes no files yet";
     Scratch scratch;
     const fs::path previous = fs::current_path();
     fs::current_path(scratch.path());
