@@ -1,22 +1,22 @@
 // KUVLocalized: lookup, merge and the once-only set-up of the live table.
-#include <fmt/format.h>
-
 #include <any>
 #include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "catalogue/catalogue_setup.hpp"
 #include "catalogue/live_catalogue.hpp"
+#include "catalogue/missing_text_report.hpp"
 #include "catalogue/platform/locale_settings.hpp"
-#include "catalogue/platform/system_log.hpp"
 #include "kuv/catalogue.hpp"
 
 namespace kuv {
 namespace {
 
 using catalogue::LiveCatalogue;
+using catalogue::reportMissingText;
 
 // Process-wide state. The live table is created once and never destroyed, so
 // texts handed out stay valid through the process's exit.
@@ -34,7 +34,7 @@ void runSetUp() {
     catalogue::SetUpResult result =
         catalogue::setUpLiveTable(catalogue::platform::currentLocaleServices(), tableSources());
     chineseMode = result.chineseMode;
-    liveCatalogue.store(new LiveCatalogue(result.table), std::memory_order_release);
+    liveCatalogue.store(new LiveCatalogue(std::move(result.table)), std::memory_order_release);
     setUpDone.store(true, std::memory_order_release);
 }
 
@@ -42,12 +42,6 @@ const LiveCatalogue& readyCatalogue() {
     if (!setUpDone.load(std::memory_order_acquire)) [[unlikely]]
         std::call_once(setUpOnce, runSetUp);
     return *liveCatalogue.load(std::memory_order_relaxed);
-}
-
-void reportMissingText(std::string_view key) {
-    fmt::memory_buffer line;
-    fmt::format_to(std::back_inserter(line), "kuv 翻译不存在：{}", key);
-    catalogue::platform::writeLogLine({line.data(), line.size()});
 }
 
 template <class Dictionary>
@@ -66,6 +60,7 @@ void KUVLocalized::addLocalizableInfo(const std::any& info) {
     mergeWhenHolding<std::map<std::string, std::string>>(info, *live) ||
         mergeWhenHolding<std::unordered_map<std::string, std::string>>(info, *live) ||
         mergeWhenHolding<std::map<std::string_view, std::string_view>>(info, *live) ||
+        mergeWhenHolding<std::unordered_map<std::string_view, std::string_view>>(info, *live) ||
         mergeWhenHolding<LanguageTable>(info, *live);
 }
 

@@ -6,12 +6,7 @@
 namespace kuv {
 namespace {
 
-LanguageTable tableOfRows(catalogue::TableRows rows) {
-    LanguageTable table;
-    table.reserve(rows.size());
-    for (const catalogue::TableEntry& row : rows) table.emplace(row.key, row.value);
-    return table;
-}
+LanguageTable tableOfRows(catalogue::TableRows rows) { return LanguageTable(rows); }
 
 }  // namespace
 

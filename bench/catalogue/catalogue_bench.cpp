@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_setup.hpp"
+#include "catalogue/missing_text_report.hpp"
 #include "catalogue/platform/locale_settings.hpp"
 #include "catalogue/platform/system_log.hpp"
 #include "catalogue/table_entry.hpp"
@@ -58,7 +59,12 @@ void collectEntries() {
             e.texts.push_back(fmt::format("benchmark text number {}", i));
         }
     }
-    for (size_t i = 0; i < e.keys.size(); ++i) e.missingKeys.push_back(e.keys[i] + "（缺）");
+    // Misses of the same lengths as the hits: each key with its last byte altered.
+    for (const std::string& key : e.keys) {
+        std::string missing = key;
+        missing.back() = static_cast<char>(missing.back() ^ 0x01);
+        e.missingKeys.push_back(std::move(missing));
+    }
 }
 
 std::string poQuoted(std::string_view text) {
@@ -152,10 +158,8 @@ void BM_GettextMiss(benchmark::State& state) {
 // What a miss adds to a probe: the log line, made and handed to the sink.
 void BM_KuvLogCall(benchmark::State& state) {
     lookUpInTurn(state, entries().missingKeys, [](const char* k) {
-        fmt::memory_buffer line;
-        fmt::format_to(std::back_inserter(line), "kuv 翻译不存在：{}", k);
-        catalogue::platform::writeLogLine({line.data(), line.size()});
-        return line.size();
+        catalogue::reportMissingText(k);
+        return k;
     });
 }
 

@@ -7,15 +7,13 @@
 #include <concepts>
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
+
+#include "kuv/language_table.hpp"
 
 namespace kuv {
 
-// A language table: text key to text. The tables that providers return view
-// compiled-in literals, so building one copies no text.
-using LanguageTable = std::unordered_map<std::string_view, std::string_view>;
-
-// A table provider answers a new language table on every call.
+// A table provider answers a new language table on every call. The tables of
+// the compiled-in providers view static literals: building one copies no text.
 template <class Provider>
 concept KUVLocalizedProtocol = requires {
     { Provider::localizableDic() } -> std::convertible_to<LanguageTable>;
@@ -36,7 +34,8 @@ public:
     //   std::map<std::string, std::string>,
     //   std::unordered_map<std::string, std::string>,
     //   std::map<std::string_view, std::string_view>,
-    //   std::unordered_map<std::string_view, std::string_view> (LanguageTable);
+    //   std::unordered_map<std::string_view, std::string_view>,
+    //   LanguageTable;
     // any other value, an empty std::any included, is ignored. The texts are
     // copied, so the caller's storage may go away afterwards. Before the first
     // lookup there is no live table yet and nothing is stored.

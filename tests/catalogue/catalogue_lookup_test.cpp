@@ -125,12 +125,15 @@ TEST(CatalogueLookupTest, EveryDictionaryKindMerges) {
         std::string text = "view text";
         KUVLocalized::addLocalizableInfo(std::map<std::string_view, std::string_view>{{key, text}});
         KUVLocalized::addLocalizableInfo(LanguageTable{{"table key", "table text"}});
+        KUVLocalized::addLocalizableInfo(
+            std::unordered_map<std::string_view, std::string_view>{{"hash key", "hash text"}});
         KUVLocalized::addLocalizableInfo(std::unordered_map<std::string, std::string>{{"u", "1"}});
         KUVLocalized::addLocalizableInfo(std::map<std::string, std::string>{{"m", "2"}});
         key.assign("overwritten");
         text.assign("overwritten");
         EXPECT_STREQ(KUVLocalized::localizableForKey("view key"), "view text");
         EXPECT_STREQ(KUVLocalized::localizableForKey("table key"), "table text");
+        EXPECT_STREQ(KUVLocalized::localizableForKey("hash key"), "hash text");
         EXPECT_STREQ(KUVLocalized::localizableForKey("u"), "1");
         EXPECT_STREQ(KUVLocalized::localizableForKey("m"), "2");
         EXPECT_TRUE(capturedLogLines().empty());
