@@ -4,6 +4,10 @@
 
 namespace kuv::catalogue {
 
+TextArena::~TextArena() {
+    for (char* block : blocks_) delete[] block;
+}
+
 std::string_view TextArena::store(std::string_view text) {
     const size_t needed = text.size() + 1;
     char* place;

@@ -1,5 +1,6 @@
-// Storage for merged texts that is never freed, so a text handed out by a
-// lookup outlives any later merge that replaces its entry.
+// Storage for merged texts that only grows: a text handed out by a lookup
+// outlives any later merge that replaces its entry. The process-wide live
+// table, and so its arena, is never destroyed.
 #pragma once
 
 #include <cstddef>
@@ -13,15 +14,14 @@ public:
     TextArena() = default;
     TextArena(const TextArena&) = delete;
     TextArena& operator=(const TextArena&) = delete;
-    // Deliberately no destructor that frees: texts live until the process ends.
-    ~TextArena() = default;
+    ~TextArena();
 
     // A copy of `text`, followed by a NUL so that it also serves as a C string.
     std::string_view store(std::string_view text);
 
 private:
     static constexpr size_t kBlockSize = 16 * 1024;
-    std::vector<char*> blocks_;  // owned, never released
+    std::vector<char*> blocks_;  // owned
     char* cursor_ = nullptr;
     size_t room_ = 0;
 };
