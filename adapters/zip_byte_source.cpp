@@ -27,18 +27,28 @@ std::unique_ptr<FileByteSource> FileByteSource::open(const char* path) {
 
 FileByteSource::~FileByteSource() { ::close(fd_); }
 
+std::size_t ByteSource::copyThroughWindows(std::uint64_t offset, std::span<std::byte> out) {
+    std::size_t copied = 0;
+    while (copied < out.size()) {
+        const std::span<const std::byte> window = windowAt(offset);
+        if (window.empty()) break;
+        windowStart_ = offset;
+        window_ = window;
+        const std::size_t n = std::min(window.size(), out.size() - copied);
+        std::memcpy(out.data() + copied, window.data(), n);
+        copied += n;
+        offset += n;
+    }
+    return copied;
+}
+
 const FileByteSource::Block* FileByteSource::blockAt(std::uint64_t offset) {
     const std::uint64_t start = offset - offset % kBlockSize;
     ++useClock_;
-    if (blocks_[lastBlock_].filled && blocks_[lastBlock_].start == start) {
-        blocks_[lastBlock_].lastUse = useClock_;
-        return &blocks_[lastBlock_];
-    }
-    for (std::size_t i = 0; i < kBlockCount; ++i) {
-        if (blocks_[i].filled && blocks_[i].start == start) {
-            blocks_[i].lastUse = useClock_;
-            lastBlock_ = i;
-            return &blocks_[i];
+    for (Block& block : blocks_) {
+        if (block.filled && block.start == start) {
+            block.lastUse = useClock_;
+            return &block;
         }
     }
     std::size_t victim = 0;
@@ -65,32 +75,23 @@ const FileByteSource::Block* FileByteSource::blockAt(std::uint64_t offset) {
     block.length = got;
     block.lastUse = useClock_;
     block.filled = true;
-    lastBlock_ = victim;
     return &block;
 }
 
-std::size_t FileByteSource::copy(std::uint64_t offset, std::span<std::byte> out) {
-    std::size_t copied = 0;
-    while (copied < out.size() && offset < size_) {
-        const Block* block = blockAt(offset);
-        if (block == nullptr) break;
-        const std::uint64_t within = offset - block->start;
-        if (within >= block->length) break;  // the file shrank since it was opened
-        const std::size_t n = static_cast<std::size_t>(
-            std::min<std::uint64_t>(block->length - within, out.size() - copied));
-        std::memcpy(out.data() + copied, block->bytes.data() + within, n);
-        copied += n;
-        offset += n;
-    }
-    return copied;
+std::span<const std::byte> FileByteSource::windowAt(std::uint64_t offset) {
+    if (offset >= size_) return {};
+    const Block* block = blockAt(offset);
+    if (block == nullptr) return {};
+    const std::uint64_t within = offset - block->start;
+    if (within >= block->length) return {};  // the file shrank since it was opened
+    const std::uint64_t limit = std::min<std::uint64_t>(block->length, size_ - block->start);
+    return std::span<const std::byte>(block->bytes).subspan(static_cast<std::size_t>(within),
+                                                           static_cast<std::size_t>(limit - within));
 }
 
-std::size_t MemoryByteSource::copy(std::uint64_t offset, std::span<std::byte> out) {
-    if (offset >= bytes_.size()) return 0;
-    const std::size_t n =
-        static_cast<std::size_t>(std::min<std::uint64_t>(bytes_.size() - offset, out.size()));
-    std::memcpy(out.data(), bytes_.data() + offset, n);
-    return n;
+std::span<const std::byte> MemoryByteSource::windowAt(std::uint64_t offset) {
+    if (offset >= bytes_.size()) return {};
+    return bytes_.subspan(static_cast<std::size_t>(offset));
 }
 
 }  // namespace kuv::zip
