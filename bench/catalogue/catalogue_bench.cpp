@@ -178,13 +178,14 @@ void BM_KuvSetUpTraditionalChinese(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(catalogue::setUpLiveTable(locale, sources));
 }
 
-// Keeps each benchmark's time per iteration for the summary.
+// Keeps each benchmark's CPU time per iteration for the summary (CPU time,
+// since wall time swings with the load of a shared machine).
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             const double toNanoseconds = 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            nanoseconds_[run.benchmark_name()] = run.GetAdjustedRealTime() * toNanoseconds;
+            nanoseconds_[run.benchmark_name()] = run.GetAdjustedCPUTime() * toNanoseconds;
         }
         ConsoleReporter::ReportRuns(runs);
     }

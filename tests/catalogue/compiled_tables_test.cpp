@@ -40,6 +40,16 @@ TEST(CompiledTablesTest, TablesViewTheRowLiteralsWithoutCopying) {
     }
 }
 
+// Lookups hand out texts as C strings, so every row must view a whole literal.
+TEST(CompiledTablesTest, EveryRowTextIsFollowedByANul) {
+    for (const TableRows rows : {englishRows(), simplifiedChineseRows(), traditionalChineseRows()}) {
+        for (const TableEntry& row : rows) {
+            EXPECT_EQ(row.key.data()[row.key.size()], '\0') << row.key;
+            EXPECT_EQ(row.value.data()[row.value.size()], '\0') << row.key;
+        }
+    }
+}
+
 void useDevice(const char* lang, const char* language) {
     testing::setEnvironment("LC_ALL", nullptr);
     testing::setEnvironment("LC_MESSAGES", nullptr);
