@@ -87,6 +87,13 @@ Expected<std::string_view> ObjCDecoder::stringAtPointer(uint64_t address, std::s
     return image_.cStringAt(target, what);
 }
 
+Expected<std::string_view> ObjCDecoder::nameAtPointer(uint64_t address) const {
+    KUV_TRY(target, pointerTarget(address, "its name"));
+    // An empty name is still a name; a missing one cannot be printed.
+    if (target == 0) return Error{"its name pointer is null"};
+    return image_.cStringAt(target, "its name");
+}
+
 Expected<uint64_t> ObjCDecoder::readOnlyDataOf(uint64_t classAddress) const {
     KUV_TRY(data, pointerTarget(classAddress + 4 * pointer_, "its data pointer"));
     // Swift sets the low bits of the data pointer.
@@ -98,8 +105,7 @@ Expected<uint64_t> ObjCDecoder::readOnlyDataOf(uint64_t classAddress) const {
 Expected<std::string_view> ObjCDecoder::classNameAt(uint64_t classAddress) const {
     KUV_TRY_IN(readOnly, readOnlyDataOf(classAddress), "the class", classAddress);
     const uint64_t nameField = readOnly + (pointer_ == 8 ? 24 : 16);
-    KUV_TRY_IN(name, stringAtPointer(nameField, "its name"), "the class", classAddress);
-    if (name.empty()) return Error{fmt::format("the class at 0x{:x} has no name", classAddress)};
+    KUV_TRY_IN(name, nameAtPointer(nameField), "the class", classAddress);
     return name;
 }
 
@@ -191,8 +197,7 @@ Expected<std::vector<PropertyInfo>> ObjCDecoder::propertyList(uint64_t listAddre
 
 Expected<std::string_view> ObjCDecoder::protocolNameAt(const macho::ResolvedPointer& pointer) const {
     if (pointer.bind) return withoutPrefix(pointer.bind->name, kProtocolSymbolPrefix);
-    KUV_TRY_IN(name, stringAtPointer(pointer.address + pointer_, "its name"), "the protocol", pointer.address);
-    if (name.empty()) return Error{fmt::format("the protocol at 0x{:x} has no name", pointer.address)};
+    KUV_TRY_IN(name, nameAtPointer(pointer.address + pointer_), "the protocol", pointer.address);
     return name;
 }
 
@@ -217,8 +222,7 @@ Expected<ClassInfo> ObjCDecoder::decodeClass(uint64_t address) const {
     ClassInfo info;
     KUV_TRY_IN(readOnly, readOnlyDataOf(address), "the class", address);
     const uint64_t nameField = readOnly + (pointer_ == 8 ? 24 : 16);
-    KUV_TRY_IN(name, stringAtPointer(nameField, "its name"), "the class", address);
-    if (name.empty()) return Error{fmt::format("the class at 0x{:x} has no name", address)};
+    KUV_TRY_IN(name, nameAtPointer(nameField), "the class", address);
     info.name = name;
 
     KUV_TRY_IN(superclass, classReference(address + pointer_, "its superclass"), "the class", address);
@@ -255,8 +259,7 @@ Expected<ClassInfo> ObjCDecoder::decodeClass(uint64_t address) const {
 
 Expected<CategoryInfo> ObjCDecoder::decodeCategory(uint64_t address) const {
     CategoryInfo info;
-    KUV_TRY_IN(name, stringAtPointer(address, "its name"), "the category", address);
-    if (name.empty()) return Error{fmt::format("the category at 0x{:x} has no name", address)};
+    KUV_TRY_IN(name, nameAtPointer(address), "the category", address);
     info.name = name;
     KUV_TRY_IN(extended, classReference(address + pointer_, "its class"), "the category", address);
     info.className = extended.name;

@@ -39,6 +39,7 @@ private:
     Expected<std::vector<uint64_t>> listAddresses(std::string_view sectionName) const;
     Expected<uint64_t> pointerTarget(uint64_t address, std::string_view what) const;
     Expected<std::string_view> stringAtPointer(uint64_t address, std::string_view what) const;
+    Expected<std::string_view> nameAtPointer(uint64_t address) const;
     Expected<void> checkArray(uint64_t address, uint64_t count, uint64_t stride, std::string_view what) const;
 
     Expected<std::string_view> classNameAt(uint64_t classAddress) const;

@@ -1,0 +1,197 @@
+// Header dump time of generated images, side by side with
+// `llvm-objdump-16 --macho --objc-meta-data` on the same file and with the
+// floor of the file system: writing as many files of the same sizes,
+// atomically, into a fresh directory. Decoding and formatting (files handed
+// to a sink that keeps only their sizes) is reported apart from writing.
+//
+// usage: kuv_bench_classdump [IMAGE-DIRECTORY [COUNT...]]
+// Missing images are generated with make_bench_images.sh (clang-16, lld-16).
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "classdump/class_interface_dumper.hpp"
+#include "classdump/interface_file_writer.hpp"
+#include "classdump/types/structure_analysis.hpp"
+#include "kuv/header_dump.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+constexpr int kRounds = 3;
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Best of kRounds; `prepare` runs untimed before each round.
+double bestOf(const std::function<void()>& prepare, const std::function<void()>& work) {
+    double best = 1e300;
+    for (int i = 0; i < kRounds; ++i) {
+        prepare();
+        const auto start = Clock::now();
+        work();
+        best = std::min(best, seconds(Clock::now() - start));
+    }
+    return best;
+}
+
+struct ChildRun {
+    double seconds = 0;
+    long peakKilobytes = 0;
+    int status = -1;
+};
+
+// Runs a command with stdout and stderr sent to /dev/null.
+ChildRun runChild(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ChildRun run;
+    pid_t pid = 0;
+    const auto start = Clock::now();
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return run;
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    run.seconds = seconds(Clock::now() - start);
+    run.peakKilobytes = usage.ru_maxrss;
+    run.status = status;
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
+}
+
+ChildRun bestChild(const std::function<void()>& prepare, const std::vector<std::string>& command) {
+    ChildRun best;
+    best.seconds = 1e300;
+    for (int i = 0; i < kRounds; ++i) {
+        prepare();
+        const ChildRun run = runChild(command);
+        if (run.seconds < best.seconds) best = run;
+    }
+    return best;
+}
+
+struct Output {
+    std::vector<size_t> fileSizes;
+    size_t bytes = 0;
+};
+
+// Decoding and formatting: the engine, the structure analysis and the
+// writer, with every file handed to a sink that keeps its size.
+Output decodeAndFormat(const fs::path& image) {
+    Output output;
+    auto engine = kuv::classdump::ClassInterfaceDumper::openAndLoad(image, {kuv::classdump::kCpuTypeArm64, 0});
+    if (!engine) {
+        fmt::print(stderr, "cannot load {}: {}\n", image.string(), engine.error().reason);
+        std::exit(1);
+    }
+    kuv::classdump::StructureAnalysis structures;
+    structures.registerTypes(**engine);
+    kuv::classdump::InterfaceFileWriter writer(**engine, structures, fs::path("/nonexistent"));
+    writer.setFileSink([&](std::string_view, std::string_view contents) {
+        output.fileSizes.push_back(contents.size());
+        output.bytes += contents.size();
+    });
+    (*engine)->visit(writer);
+    return output;
+}
+
+// The floor: the same number of files of the same sizes, each written to a
+// temporary name and renamed into place, into a fresh directory.
+void writeFloor(const fs::path& directory, const std::vector<size_t>& sizes) {
+    fs::create_directories(directory);
+    std::string contents;
+    size_t index = 0;
+    for (size_t size : sizes) {
+        contents.assign(size, 'x');
+        std::string temporary = (directory / ".floor-XXXXXX").string();
+        const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (fd < 0) continue;
+        if (::write(fd, contents.data(), contents.size()) < 0) std::perror("write");
+        ::fchmod(fd, 0644);
+        ::close(fd);
+        const std::string target = (directory / fmt::format("File{}.h", index++)).string();
+        ::rename(temporary.c_str(), target.c_str());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const fs::path imageDirectory =
+        argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "kuv-bench-classdump-images";
+    std::vector<std::string> counts;
+    for (int i = 2; i < argc; ++i) counts.emplace_back(argv[i]);
+    if (counts.empty()) counts = {"1000", "5000", "20000"};
+
+    std::vector<std::string> generate = {"bash", KUV_BENCH_IMAGE_SCRIPT, imageDirectory.string()};
+    generate.insert(generate.end(), counts.begin(), counts.end());
+    if (const ChildRun run = runChild(generate); run.status != 0) {
+        fmt::print(stderr, "generating the images failed (needs clang-16 and ld64.lld-16)\n");
+        return 1;
+    }
+
+    const fs::path scratch = fs::temp_directory_path() / fmt::format("kuv-bench-classdump-{}", ::getpid());
+    const auto fresh = [&] {
+        std::error_code ignored;
+        fs::remove_all(scratch, ignored);
+        fs::create_directories(scratch);
+    };
+
+    // The program's own footprint (code, tables, libraries), measured apart.
+    const ChildRun idle = runChild({KUV_CLI_PATH, "--help"});
+    fmt::print("kuv --help peaks at {:.1f} MB; peak below counts from there\n\n",
+               static_cast<double>(idle.peakKilobytes) / 1e3);
+    fmt::print("{:>7} {:>9} {:>6} | {:>9} {:>9} {:>9} {:>9} | {:>8} {:>8} | {:>9} {:>9}\n", "classes", "image MB",
+               "files", "decode+fmt", "dump", "floor", "objdump", "objdump/", "dump/", "peak MB", "limit MB");
+    fmt::print("{:>7} {:>9} {:>6} | {:>9} {:>9} {:>9} {:>9} | {:>8} {:>8} | {:>9} {:>9}\n", "", "", "", "s", "s",
+               "s", "s", "decode", "floor", "", "2*img+out");
+    double firstPerClass = 0;
+    for (const std::string& count : counts) {
+        const fs::path image = imageDirectory / fmt::format("Bench{}.dylib", count);
+        Output output;
+        const double formatting = bestOf([] {}, [&] { output = decodeAndFormat(image); });
+        const double floor = bestOf(fresh, [&] { writeFloor(scratch / "floor", output.fileSizes); });
+        const double dump = bestOf(fresh, [&] {
+            kuv::KUVClassDump::classDumpWithExecutablePath(image.c_str(), (scratch / "out").c_str());
+        });
+        const ChildRun objdump =
+            bestChild([] {}, {"llvm-objdump-16", "--macho", "--objc-meta-data", image.string()});
+        const ChildRun cli = bestChild(fresh, {KUV_CLI_PATH, "headers", image.string(), (scratch / "cli").string()});
+
+        const double imageMegabytes = static_cast<double>(fs::file_size(image)) / 1e6;
+        const double limitMegabytes = 2 * imageMegabytes + static_cast<double>(output.bytes) / 1e6;
+        fmt::print("{:>7} {:>9.1f} {:>6} | {:>10.3f} {:>9.3f} {:>9.3f} {:>9.3f} | {:>8.2f} {:>8.2f} | {:>9.1f} {:>9.1f}\n",
+                   count, imageMegabytes, output.fileSizes.size(), formatting, dump, floor, objdump.seconds,
+                   objdump.seconds / formatting, dump / floor, static_cast<double>(cli.peakKilobytes - idle.peakKilobytes) / 1e3,
+                   limitMegabytes);
+        const double perClass = dump / std::stod(count);
+        if (firstPerClass == 0) firstPerClass = perClass;
+        fmt::print("{:>7}   dump per class {:.1f} us ({:.2f}x the first size's)\n", "", perClass * 1e6,
+                   perClass / firstPerClass);
+    }
+    fmt::print("targets: objdump/decode >= 3, dump/floor <= 1.25, per-class cost flat, peak < limit\n");
+    std::error_code ignored;
+    fs::remove_all(scratch, ignored);
+    return 0;
+}
