@@ -3,6 +3,7 @@
 // member names, typedef names and the marking for expansion.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "classdump/types/objc_type.hpp"
@@ -14,20 +15,40 @@ class ClassInterfaceDumper;
 
 class StructureAnalysis final : public StructureNames {
 public:
+    StructureAnalysis();
+    ~StructureAnalysis();
+    StructureAnalysis(StructureAnalysis&&) noexcept;
+    StructureAnalysis& operator=(StructureAnalysis&&) noexcept;
+
     // Walks every ivar type and every method type of the image's classes,
-    // categories and protocols.
+    // categories and protocols, then analyses them (finishRegistration).
     void registerTypes(const ClassInterfaceDumper& engine);
+
+    // The same in pieces: one walked type at a time (an ivar type, or any type
+    // of a method encoding with usedInMethod), then the analysis itself. Types
+    // registered after finishRegistration are ignored.
+    void registerType(const ObjCType& type, bool usedInMethod);
+    void finishRegistration();
 
     // Typedef name and expansion mark of a structure or union as printed.
     StructureLookup lookupStructure(const ObjCType& structure) const override;
 
     // Applied to the type of an instance variable or a property just before
-    // it is printed (method types print as parsed).
+    // it is printed (method types print as parsed): "$" names become
+    // anonymous and every structure with members takes the member names and
+    // class names of its counted entry.
     void prepareForPrinting(ObjCType& type) const;
 
     // The sections of the shared structure file after its banner; the
     // formatter is the structure declaration formatter of that file.
     void appendSharedStructureSections(std::string& out, const TypeFormatter& declarations) const;
+
+    bool usesFunctionPointersWithoutSignature() const;
+    bool usesBlocksWithoutSignature() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace kuv::classdump
