@@ -42,41 +42,11 @@
     int _numbers[10];
     int (*_pointerToNumbers)[10];
     double _matrix[2][3];
-    struct ShowcasePoint {
-        double x;
-        double y;
-    } _point;
-    struct ShowcaseRect {
-        struct ShowcasePoint {
-            double x;
-            double y;
-        } origin;
-        struct ShowcasePoint {
-            double x;
-            double y;
-        } size;
-    } _frame;
-    struct ShowcaseRect {
-        struct ShowcasePoint {
-            double;
-            double;
-        };
-        struct ShowcasePoint {
-            double;
-            double;
-        };
-    } *_framePointer;
-    union ShowcaseValue {
-        int asInt;
-        float asFloat;
-        char bytes[4];
-    } _value;
-    struct ShowcaseFlags {
-        unsigned int visible:1;
-        unsigned int selected:1;
-        unsigned int state:4;
-        char tag;
-    } _flags;
+    struct ShowcasePoint _point;
+    struct ShowcaseRect _frame;
+    struct ShowcaseRect *_framePointer;
+    union ShowcaseValue _value;
+    struct ShowcaseFlags _flags;
     struct {
         int count;
         float ratio;

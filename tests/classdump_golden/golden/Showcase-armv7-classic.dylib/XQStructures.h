@@ -8,10 +8,7 @@
 
 @interface XQStructures : NSObject
 {
-    struct ShowcasePoint {
-        double x;
-        double y;
-    } _origin;
+    struct ShowcasePoint _origin;
 }
 
 @end

@@ -8,14 +8,8 @@
 
 @interface ConflictHolder : NSObject
 {
-    struct Conflict {
-        double a;
-        double b;
-    } _conflict;
-    struct {
-        int left;
-        int right;
-    } _pairA;
+    Conflict_6d8d3cb1 _conflict;
+    XQStruct_1c9bf4eb _pairA;
 }
 
 @end

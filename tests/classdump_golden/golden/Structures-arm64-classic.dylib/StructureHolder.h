@@ -8,94 +8,40 @@
 
 @interface StructureHolder : NSObject
 {
-    struct Vector2 {
-        float x;
-        float y;
-    } _position;
-    struct Segment {
-        struct Vector2 {
-            float x;
-            float y;
-        } from;
-        struct Vector2 {
-            float x;
-            float y;
-        } to;
-    } _segment;
-    struct Polygon {
-        struct Segment {
-            struct Vector2 {
-                float x;
-                float y;
-            } from;
-            struct Vector2 {
-                float x;
-                float y;
-            } to;
-        } edges[4];
-        struct Segment *extra;
-        unsigned int closed:1;
-        unsigned int convex:1;
-    } _polygon;
-    union Payload {
-        int integer;
-        double real;
-        struct Vector2 {
-            float x;
-            float y;
-        } vector;
-    } _payload;
-    struct Conflict {
-        int a;
-    } _conflict;
+    struct Vector2 _position;
+    struct Segment _segment;
+    struct Polygon _polygon;
+    union Payload _payload;
+    Conflict_96f14e14 _conflict;
     struct _privateCounter {
         int hits;
         int misses;
     } _counter;
-    struct _Reserved {
-        long long words[2];
-    } _reserved;
-    struct {
-        int left;
-        int right;
-    } _pairA;
+    struct _Reserved _reserved;
+    XQStruct_1c9bf4eb _pairA;
     struct {
         int top;
         int bottom;
     } _pairB;
     struct {
-        struct Vector2 {
-            float x;
-            float y;
-        } inner;
+        struct Vector2 inner;
         char tag;
     } _wrapped;
     union {
         int asInt;
         float asFloat;
     } _anonymousUnion;
-    struct FixedArray<int, 3> {
-        int values[3];
-    } _triple;
-    struct KeyValue<int, float> {
-        int key;
-        float value;
-    } _entry;
-    struct Size {
-        double width;
-        double height;
-    } _size;
-    struct Vector2 {
-        float;
-        float;
-    } *_path;
+    struct FixedArray<int, 3> _triple;
+    KeyValue_ae6b5250 _entry;
+    struct Size _size;
+    struct Vector2 *_path;
     XQUnknownFunctionPointerType _visitor;
     XQUnknownBlockType _completion;
 }
 
 - (void).cxx_destruct;
 - (struct Size)size;
-- (struct KeyValue<int, float>)entryForKey:(int)arg1;
+- (KeyValue_ae6b5250)entryForKey:(int)arg1;
 - (union Payload)payload;
 - (void)moveBy:(struct Segment)arg1;
 - (struct Vector2)positionAtTime:(double)arg1;

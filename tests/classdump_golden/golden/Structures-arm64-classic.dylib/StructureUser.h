@@ -8,28 +8,9 @@
 
 @interface StructureUser : NSObject
 {
-    struct Vector2 {
-        float x;
-        float y;
-    } _velocity;
-    struct Segment {
-        struct Vector2 {
-            float;
-            float;
-        };
-        struct Vector2 {
-            float;
-            float;
-        };
-    } *_segments;
-    union Payload {
-        int integer;
-        double real;
-        struct Vector2 {
-            float x;
-            float y;
-        } vector;
-    } _lastPayload;
+    struct Vector2 _velocity;
+    struct Segment *_segments;
+    union Payload _lastPayload;
 }
 
 @property(nonatomic) struct Vector2 velocity; // @synthesize velocity=_velocity;

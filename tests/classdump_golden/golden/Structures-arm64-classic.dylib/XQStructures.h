@@ -4,3 +4,76 @@
 //     Copyright (C) kuv developers.
 //
 
+#pragma mark Function Pointers and Blocks
+
+typedef void (*XQUnknownFunctionPointerType)(void); // return type and parameters are unknown
+
+typedef void (^XQUnknownBlockType)(void); // return type and parameters are unknown
+
+#pragma mark Named Structures
+
+struct FixedArray<int, 3> {
+    int values[3];
+};
+
+struct Polygon {
+    struct Segment edges[4];
+    struct Segment *extra;
+    unsigned int closed:1;
+    unsigned int convex:1;
+};
+
+struct Segment {
+    struct Vector2 from;
+    struct Vector2 to;
+};
+
+struct Size {
+    double width;
+    double height;
+};
+
+struct Vector2 {
+    float x;
+    float y;
+};
+
+struct _Reserved {
+    long long words[2];
+};
+
+#if 0
+// Names with conflicting types:
+typedef struct {
+    double a;
+    double b;
+} Conflict_6d8d3cb1;
+
+typedef struct {
+    int a;
+} Conflict_96f14e14;
+
+#endif
+
+#pragma mark Typedef'd Structures
+
+// Ambiguous groups
+typedef struct {
+    int left;
+    int right;
+} XQStruct_1c9bf4eb;
+
+// Template types
+typedef struct KeyValue<int, float> {
+    int key;
+    float value;
+} KeyValue_ae6b5250;
+
+#pragma mark Named Unions
+
+union Payload {
+    int integer;
+    double real;
+    struct Vector2 vector;
+};
+
