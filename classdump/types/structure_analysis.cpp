@@ -89,7 +89,7 @@ template <class Type, class F>
 void forEachStructureWithMembers(Type& type, int level, F&& f) {
     for (auto& held : type.held) forEachStructureWithMembers(held, level + 1, f);
     for (auto& member : type.members) forEachStructureWithMembers(member.type, level + 1, f);
-    if (type.isStructureOrUnion() && type.hasMembers) f(type, level);
+    if (listsMembers(type)) f(type, level);
 }
 
 // The structure or union that a member's type holds through pointers,
@@ -97,7 +97,7 @@ void forEachStructureWithMembers(Type& type, int level, F&& f) {
 const ObjCType* heldStructureWithMembers(const ObjCType& type) {
     const ObjCType* t = &type;
     while (const ObjCType* held = t->heldType()) t = held;
-    return t->isStructureOrUnion() && t->hasMembers ? t : nullptr;
+    return listsMembers(*t) ? t : nullptr;
 }
 
 bool underscoreNameExpands(const std::string& name) {
@@ -319,7 +319,7 @@ void StructureAnalysis::State::countStructure(const ObjCType& structure, size_t 
         auto [it, inserted] = table.namedEntries.try_emplace(structure.name, nullptr);
         if (inserted) {
             it->second = &addEntry(table, EntryKind::Named, structure);
-        } else if (!it->second->type.hasMembers && structure.hasMembers) {
+        } else if (!listsMembers(it->second->type)) {
             mergedLater = mergeTypes(it->second->type, structure, budget);
         }
         entry = it->second;
@@ -532,7 +532,7 @@ void StructureAnalysis::registerType(const ObjCType& type, bool usedInMethod) {
         if (!held) break;
         walked = held;
     }
-    if (walked->isStructureOrUnion() && walked->hasMembers) state_->registerStructure(*walked, usedInMethod);
+    if (listsMembers(*walked)) state_->registerStructure(*walked, usedInMethod);
 }
 
 void StructureAnalysis::finishRegistration() {

@@ -35,7 +35,7 @@ bool checkMerge(const ObjCType& first, const ObjCType& second, int level, size_t
         return false;
     if (!first.isStructureOrUnion()) return true;
     if (!sameStructureName(first.name, second.name)) return false;
-    if (first.hasMembers) {
+    if (!first.members.empty()) {
         if (second.members.size() != first.members.size()) return false;
         for (size_t i = 0; i < first.members.size(); ++i) {
             const ObjCMember& a = first.members[i];
@@ -45,7 +45,7 @@ bool checkMerge(const ObjCType& first, const ObjCType& second, int level, size_t
         }
         return true;
     }
-    if (second.hasMembers) {
+    if (!second.members.empty()) {
         if (level + membersHeight(second.members) > kMaxTypeNesting) return false;
         copied += membersNodeCount(second.members);
     }
@@ -59,8 +59,8 @@ void mergeChecked(ObjCType& first, const ObjCType& second) {
     }
     if (!first.held.empty()) mergeChecked(first.held.front(), second.held.front());
     if (!first.isStructureOrUnion()) return;
-    if (!first.hasMembers) {
-        if (second.hasMembers) {
+    if (first.members.empty()) {
+        if (!second.members.empty()) {
             first.members = second.members;
             first.hasMembers = true;
         }

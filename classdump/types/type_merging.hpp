@@ -36,6 +36,12 @@ int typeHeight(const ObjCType& type);
 // "$..." structure and union names become "?" throughout the tree.
 void makeDollarNamesAnonymous(ObjCType& type);
 
+// A structure or union whose encoding lists at least one member. "{X=}",
+// as compilers write incomplete types, lists none and counts as "{X}".
+inline bool listsMembers(const ObjCType& type) {
+    return type.isStructureOrUnion() && !type.members.empty();
+}
+
 // "?" for names beginning with "$", the name itself otherwise.
 inline bool sameStructureName(const std::string& a, const std::string& b) {
     const bool aDollar = !a.empty() && a.front() == '$';

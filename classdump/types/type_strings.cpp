@@ -54,7 +54,7 @@ void appendTypeString(std::string& out, const ObjCType& type, bool withNames) {
             out += isStructure ? '{' : '(';
             if (!type.name.empty()) {
                 appendStructureName(out, type.name);
-                if (type.hasMembers) out += '=';
+                if (!type.members.empty()) out += '=';
             }
             for (const ObjCMember& member : type.members) {
                 if (withNames && member.name) {
