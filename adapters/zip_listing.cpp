@@ -1,6 +1,10 @@
 #include "adapters/zip_listing.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <string_view>
 
 #include <unzip.h>
@@ -16,6 +20,7 @@ namespace {
 constexpr std::size_t kNameBufferSize = 256;
 constexpr uLong kNameCapacity = 255;
 constexpr std::string_view kResourceForkFolder = "__MACOSX/";
+constexpr uLong kMaxExtraFieldSize = 0xFFFF;
 
 ZipError makeError(int code) {
     std::string description;
@@ -49,16 +54,16 @@ private:
 // AES field naming stored or deflate, and the local header agreeing with the
 // central record as minizip would otherwise require, the entry opens as any
 // encrypted entry does without a password: nothing is decrypted or read.
-bool isOpenableAesEntry(unzFile zip, ByteSource& bytes, std::uint64_t localHeaderOffset) {
+bool isOpenableAesEntry(unzFile zip, ByteSource& bytes, std::uint64_t localHeaderOffset,
+                        std::unique_ptr<char[]>& extra) {
+    if (!extra) extra = std::make_unique_for_overwrite<char[]>(kMaxExtraFieldSize);
     unz_file_info64 info;
     std::memset(&info, 0, sizeof info);
-    std::vector<char> extra(0xFFFF);
-    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, extra.data(), static_cast<uLong>(extra.size()),
-                                nullptr, 0) != UNZ_OK)
+    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, extra.get(), kMaxExtraFieldSize, nullptr, 0) != UNZ_OK)
         return false;
     if (info.compression_method != kMethodAes) return false;
-    const std::size_t extraSize = std::min<std::size_t>(info.size_file_extra, extra.size());
-    const auto method = aesCompressionMethod(std::as_bytes(std::span(extra.data(), extraSize)));
+    const std::size_t extraSize = std::min<std::size_t>(info.size_file_extra, kMaxExtraFieldSize);
+    const auto method = aesCompressionMethod(std::as_bytes(std::span(extra.get(), extraSize)));
     if (method != kMethodStored && method != kMethodDeflate) return false;
     const CentralEntryFacts central{info.compression_method, info.crc, info.compressed_size,
                                     info.uncompressed_size, info.size_filename};
@@ -67,7 +72,8 @@ bool isOpenableAesEntry(unzFile zip, ByteSource& bytes, std::uint64_t localHeade
 
 // Opens the current entry for the listing, which supports the stored and
 // deflate methods only.
-bool openCurrentEntry(unzFile zip, ArchiveStream& stream) {
+// `extra` is a buffer for the AES check, made on first use.
+bool openCurrentEntry(unzFile zip, ArchiveStream& stream, std::unique_ptr<char[]>& extra) {
     stream.lastAbsoluteSeek.reset();
     int method = -1;
     int level = 0;
@@ -80,7 +86,7 @@ bool openCurrentEntry(unzFile zip, ArchiveStream& stream) {
     }
     // The refused open's first seek went to the entry's local header.
     const std::optional<std::uint64_t> localHeader = stream.lastAbsoluteSeek;
-    return localHeader && isOpenableAesEntry(zip, *stream.bytes, *localHeader);
+    return localHeader && isOpenableAesEntry(zip, *stream.bytes, *localHeader, extra);
 }
 
 }  // namespace
@@ -101,9 +107,10 @@ std::optional<std::vector<std::string>> listEntries(const void* path, const Byte
     ArchiveStream* stream = files.openedStream();
 
     std::vector<std::string> names;
+    std::unique_ptr<char[]> extraBuffer;
     if (unzGoToFirstFile(archive.get()) != UNZ_OK) return names;
     do {
-        if (stream == nullptr || !openCurrentEntry(archive.get(), *stream)) {
+        if (stream == nullptr || !openCurrentEntry(archive.get(), *stream, extraBuffer)) {
             storeError(error, ZipError::kOpenEntryFailed);
             return names;
         }

@@ -22,6 +22,7 @@ const std::string& scratchFile() {
         const int fd = mkstemp(name.data());
         if (fd < 0) std::abort();
         close(fd);
+        std::atexit([] { unlink(scratchFile().c_str()); });
         return name;
     }();
     return path;

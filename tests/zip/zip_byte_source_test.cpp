@@ -38,7 +38,8 @@ void expectReadsMatch(ByteSource& source, const std::string& bytes) {
         const std::size_t copied = source.copy(offset, out);
         const std::size_t available = offset >= bytes.size() ? 0 : std::min<std::size_t>(length, bytes.size() - offset);
         ASSERT_EQ(copied, available) << "offset " << offset << " length " << length;
-        ASSERT_EQ(std::memcmp(out.data(), bytes.data() + (available ? offset : 0), copied), 0)
+        if (copied == 0) continue;
+        ASSERT_EQ(std::memcmp(out.data(), bytes.data() + offset, copied), 0)
             << "offset " << offset << " length " << length;
     }
 }

@@ -88,8 +88,11 @@ std::vector<ListingCase> listingCases() {
     traditional.flags = kEncrypted;
     FixtureEntry traditionalStored = stored("zipcrypto-stored");
     traditionalStored.flags = kEncrypted | kDataDescriptor;
+    FixtureEntry aesAfterTimestamp = aes("aes-stored", 0);
+    // an extended-timestamp field (0x5455) before the AES one
+    aesAfterTimestamp.centralExtra = std::string("UT\x05\x00\x01\x00\x00\x00\x00", 9) + aesAfterTimestamp.centralExtra;
     cases.push_back(listed("encrypted_entries_listed",
-                           {traditional, traditionalStored, aes("aes-deflate", 8), aes("aes-stored", 0), stored("plain")},
+                           {traditional, traditionalStored, aes("aes-deflate", 8), aesAfterTimestamp, stored("plain")},
                            {"zipcrypto", "zipcrypto-stored", "aes-deflate", "aes-stored", "plain"}));
     cases.push_back({"aes_naming_bzip2", archiveOf({stored("one"), aes("aes-bzip2", 12), stored("three")}), {"one"},
                      ZipError::kOpenEntryFailed});
