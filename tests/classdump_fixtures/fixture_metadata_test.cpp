@@ -109,6 +109,42 @@ TEST_P(SameMetadata, AsTheClassicBuild) {
 INSTANTIATE_TEST_SUITE_P(Builds, SameMetadata, testing::ValuesIn(kTwins),
                          [](const auto& info) { return testNameOf(info.param.variant); });
 
+// llvm-objdump 16 prints neither the optional methods nor the properties nor
+// the adopted protocols of a protocol, nor extended method types; this is
+// what Showcase.m declares, checked by hand.
+TEST(ProtocolsBeyondObjdump, CarryOptionalMethodsPropertiesAndExtendedTypes) {
+    const std::string text = canonical(binary("Showcase-arm64-classic.dylib"), CanonicalDetail::full);
+    const size_t end = text.find("class ");
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(text.substr(0, end),
+              "protocol NSObject\n"
+              "  method isEqual: c24@0:8@16\n"
+              "  method self @16@0:8\n"
+              "  method hash Q16@0:8\n"
+              "  optmethod debugDescription @16@0:8\n"
+              "  property hash TQ,R\n"
+              "protocol ShowcaseDataSource\n"
+              "  adopts NSObject\n"
+              "  method numberOfItems q16@0:8\n"
+              "  method itemAtIndex: @24@0:8q16\n"
+              "protocol ShowcaseDelegate\n"
+              "  adopts NSObject\n"
+              "  adopts ShowcaseDataSource\n"
+              "  method showcase:didSelect: v32@0:8@16@\"NSString\"24\n"
+              "  method delegateName @\"NSString\"16@0:8\n"
+              "  method source @\"<ShowcaseDataSource>\"16@0:8\n"
+              "  method setSource: v24@0:8@\"<ShowcaseDataSource>\"16\n"
+              "  classmethod defaultDelegate @16@0:8\n"
+              "  optmethod showcaseDidFinish: v24@0:8@16\n"
+              "  optmethod runWithCompletion: v24@0:8@?<v@?@\"NSString\"c>16\n"
+              "  optmethod isEnabled c16@0:8\n"
+              "  optmethod setEnabled: v20@0:8c16\n"
+              "  optclassmethod supportsOptional c16@0:8\n"
+              "  property delegateName T@\"NSString\",R,C,N\n"
+              "  property source T@\"<ShowcaseDataSource>\",W,N\n"
+              "  property enabled Tc,N,GisEnabled\n");
+}
+
 // --- variants whose output differs on purpose --------------------------------
 
 std::string withoutLinesStarting(const std::string& text, const std::vector<std::string>& prefixes) {
