@@ -66,6 +66,7 @@ bool KUVClassDump::classDumpWithExecutablePath(const char* executable, const cha
     std::optional<std::filesystem::path> outputDirectory;
     if (toDic) outputDirectory = std::filesystem::path(toDic);
     InterfaceFileWriter writer(engine, structures, std::move(outputDirectory));
+    writer.setWarningSink(platform.writeStandardError);
     engine.visit(writer);
     return true;
 }

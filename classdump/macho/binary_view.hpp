@@ -2,6 +2,7 @@
 // offset and length and fails, as a value, when it would leave the view.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -71,15 +72,26 @@ public:
 
 private:
     uint64_t loadAt(uint64_t offset, unsigned width) const {
-        uint64_t value = 0;
         const uint8_t* p = bytes_.data() + offset;
-        if (bigEndian_) {
-            for (unsigned i = 0; i < width; ++i) value = (value << 8) | p[i];
-        } else {
-            for (unsigned i = width; i-- > 0;) value = (value << 8) | p[i];
+        switch (width) {
+            case 2: {
+                uint16_t v;
+                std::memcpy(&v, p, 2);
+                return bigEndian_ != hostIsBigEndian() ? __builtin_bswap16(v) : v;
+            }
+            case 4: {
+                uint32_t v;
+                std::memcpy(&v, p, 4);
+                return bigEndian_ != hostIsBigEndian() ? __builtin_bswap32(v) : v;
+            }
+            default: {
+                uint64_t v;
+                std::memcpy(&v, p, 8);
+                return bigEndian_ != hostIsBigEndian() ? __builtin_bswap64(v) : v;
+            }
         }
-        return value;
     }
+    static constexpr bool hostIsBigEndian() { return std::endian::native == std::endian::big; }
 
     std::span<const uint8_t> bytes_;
     bool bigEndian_ = false;

@@ -101,6 +101,13 @@ Expected<void> MachOImage::loadDyldInfoBinds() {
         if (!bytes) return std::move(bytes).takeError();
         OpcodeStream stream(*bytes, which.name);
 
+        // Each slot is bound at most once in a sound stream, so a stream
+        // binding more slots than the segments hold is damaged; the limit
+        // also bounds the work a hostile stream can cause.
+        uint64_t slotLimit = 0;
+        for (const Segment& s : segments_) slotLimit += s.fileSize / pointer;
+        uint64_t bindCount = 0;
+
         int ordinal = 0;
         std::string_view symbol;
         const Segment* segment = nullptr;
@@ -115,8 +122,11 @@ Expected<void> MachOImage::loadDyldInfoBinds() {
             if (segmentOffset >= segment->vmSize || pointer > segment->vmSize - segmentOffset)
                 return Error{fmt::format("the {} opcodes bind at offset 0x{:x} past the end of segment {}",
                                          which.name, segmentOffset, segment->name)};
+            if (++bindCount > slotLimit)
+                return Error{fmt::format("the {} opcodes bind more slots than the image's segments hold ({})",
+                                         which.name, slotLimit)};
             if (segmentOffset >= segment->fileSize) return false;
-            bindsByAddress_.try_emplace(segment->vmAddress + segmentOffset, BoundSymbol{symbol, ordinal});
+            recordBind(segment->vmAddress + segmentOffset, BoundSymbol{symbol, ordinal}, false);
             return true;
         };
 

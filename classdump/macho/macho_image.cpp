@@ -214,6 +214,25 @@ const Segment* MachOImage::segmentContaining(uint64_t address, uint64_t length) 
     return nullptr;
 }
 
+void MachOImage::recordBind(uint64_t address, BoundSymbol bind, bool replace) {
+    if (replace)
+        bindsByAddress_[address] = bind;
+    else if (!bindsByAddress_.try_emplace(address, bind).second)
+        return;
+    for (Segment& segment : segments_) {
+        if (address < segment.vmAddress || address - segment.vmAddress >= segment.fileSize) continue;
+        const uint64_t distance = address - segment.vmAddress;
+        if (distance % pointerSize() != 0) {
+            hasUnalignedBinds_ = true;
+            return;
+        }
+        const uint64_t slot = distance / pointerSize();
+        if (segment.boundSlots.empty()) segment.boundSlots.assign((segment.fileSize / pointerSize() + 63) / 64, 0);
+        segment.boundSlots[slot / 64] |= uint64_t{1} << (slot % 64);
+        return;
+    }
+}
+
 Expected<const Segment*> MachOImage::segmentAtIndex(uint64_t index, std::string_view what) const {
     if (index >= segments_.size())
         return Error{fmt::format("{} names segment {}, but the image has {} segments", what, index, segments_.size())};
@@ -243,8 +262,16 @@ Expected<ResolvedPointer> MachOImage::readPointer(uint64_t address, std::string_
     const uint64_t offset = segment->fileOffset + (address - segment->vmAddress);
     if (segment->chainedPointerFormat != 0) return decodeChainedPointer(*segment, offset, what);
     if (!bindsByAddress_.empty()) {
-        if (auto found = bindsByAddress_.find(address); found != bindsByAddress_.end())
-            return ResolvedPointer{0, &found->second};
+        const uint64_t distance = address - segment->vmAddress;
+        const bool aligned = distance % pointerSize() == 0;
+        const uint64_t slot = distance / pointerSize();
+        const bool maybeBound = aligned ? slot / 64 < segment->boundSlots.size() &&
+                                              ((segment->boundSlots[slot / 64] >> (slot % 64)) & 1) != 0
+                                        : hasUnalignedBinds_;
+        if (maybeBound) {
+            if (auto found = bindsByAddress_.find(address); found != bindsByAddress_.end())
+                return ResolvedPointer{0, &found->second};
+        }
     }
     return ResolvedPointer{view_.wordAt(offset, is64Bit_), nullptr};
 }

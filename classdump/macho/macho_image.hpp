@@ -36,6 +36,9 @@ struct Segment {
     uint32_t initialProtection = 0;
     std::vector<Section> sections;
     uint16_t chainedPointerFormat = 0;  // 0: no chained fixups in this segment
+    // One bit per pointer-aligned slot of the file contents: set when the
+    // slot is bound, so unbound slots need no lookup.
+    std::vector<uint64_t> boundSlots;
 };
 
 // A pointer slot bound to a symbol of another image.
@@ -104,6 +107,9 @@ private:
                                                    std::string_view what) const;
 
     const Segment* segmentContaining(uint64_t address, uint64_t length) const;
+    // Records a bind unless the slot has one already (or always, with
+    // `replace`).
+    void recordBind(uint64_t address, BoundSymbol bind, bool replace);
     Expected<const Segment*> segmentAtIndex(uint64_t index, std::string_view what) const;
     uint64_t imageBase() const;
 
@@ -123,6 +129,7 @@ private:
 
     std::unordered_set<std::string_view> exportedClasses_;
     std::unordered_map<uint64_t, BoundSymbol> bindsByAddress_;
+    bool hasUnalignedBinds_ = false;
     std::vector<BoundSymbol> chainedImports_;
 };
 

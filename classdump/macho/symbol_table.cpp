@@ -94,8 +94,8 @@ Expected<void> MachOImage::loadSymbolTable(const WarningSink& warn) {
             return Error{fmt::format("external relocation {} names symbol {}, but the symbol table holds {}", i,
                                      symbolIndex, symbols.size())};
         const Symbol& symbol = symbols[symbolIndex];
-        bindsByAddress_[base->vmAddress + address] =
-            BoundSymbol{symbol.name, libraryOrdinalOfDescription(symbol.description)};
+        recordBind(base->vmAddress + address, BoundSymbol{symbol.name, libraryOrdinalOfDescription(symbol.description)},
+                   true);
     }
     return {};
 }

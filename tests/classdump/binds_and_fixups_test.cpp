@@ -58,7 +58,10 @@ TEST(DyldInfoBindsTest, MalformedStreamsFailAndHugeRepeatsStopAtTheSegmentEnd) {
     };
     const std::vector<uint8_t> hugeRepeat = {0x71, 0x00, 0xC0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x0f,
                                              0x00};
+    std::vector<uint8_t> rebinding;  // the same slot again and again
+    for (int i = 0; i < 5000; ++i) rebinding.insert(rebinding.end(), {0x71, 0x00, 0x90});
     const Case cases[] = {
+        {"more binds than slots", rebinding, "bind more slots than the image's segments hold"},
         {"bind before a segment", {0x90}, "before naming a segment"},
         {"segment that does not exist", {0x79, 0x00}, "names segment 9"},
         {"number cut off", {0x71, 0x80}, "ends inside a number"},
