@@ -175,11 +175,14 @@ struct StructureAnalysis::State {
 
 void StructureAnalysis::State::registerStructure(const ObjCType& structure, bool usedInMethod) {
     Table& table = tableFor(structure);
-    ObjCType copy = structure;
-    makeDollarNamesAnonymous(copy);
-    std::string full = fullTypeString(copy);
+    // The type string already writes "$" names as "?"; copy only new types.
+    std::string full = fullTypeString(structure);
     auto [it, inserted] = table.registeredByFull.try_emplace(full, table.registered.size());
-    if (inserted) table.registered.push_back(Registered{std::move(copy), std::move(full), 0, false});
+    if (inserted) {
+        ObjCType copy = structure;
+        makeDollarNamesAnonymous(copy);
+        table.registered.push_back(Registered{std::move(copy), std::move(full), 0, false});
+    }
     Registered& entry = table.registered[it->second];
     ++entry.count;
     entry.usedInMethod = entry.usedInMethod || usedInMethod;
@@ -567,6 +570,12 @@ void StructureAnalysis::finishRegistration() {
 
 namespace {
 
+// Structures and unions need a brace or parenthesis, function pointers and
+// blocks a "?": encodings with none of them register nothing, unparsed.
+bool mayRegisterAnything(std::string_view encoding) {
+    return encoding.find_first_of("{(?") != std::string_view::npos;
+}
+
 class TypeRegistrar final : public MetadataVisitor {
 public:
     explicit TypeRegistrar(StructureAnalysis& analysis) : analysis_(analysis) {}
@@ -579,6 +588,7 @@ public:
     }
     void visitClass(const ClassInfo& cls) override {
         for (const IvarInfo& ivar : cls.ivars) {
+            if (!mayRegisterAnything(ivar.typeEncoding)) continue;
             const auto parsed = parseTypeEncoding(ivar.typeEncoding);
             if (parsed) analysis_.registerType(*parsed.value, false);
         }
@@ -593,6 +603,7 @@ public:
 private:
     void registerMethods(const std::vector<MethodInfo>& methods) {
         for (const MethodInfo& method : methods) {
+            if (!mayRegisterAnything(method.typeEncoding)) continue;
             const auto parsed = parseMethodTypeEncoding(method.typeEncoding);
             if (!parsed) continue;
             for (const ObjCType& type : *parsed.value) analysis_.registerType(type, true);
