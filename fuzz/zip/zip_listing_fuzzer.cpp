@@ -16,28 +16,33 @@
 
 namespace {
 
-const std::string& scratchFile() {
-    static const std::string path = [] {
+// An unlinked temporary file, reached through /proc so nothing is left behind
+// however the fuzzer exits.
+struct ScratchFile {
+    int fd = -1;
+    std::string path;
+};
+
+const ScratchFile& scratchFile() {
+    static const ScratchFile file = [] {
         std::string name = "/tmp/kuv_fuzz_zip.XXXXXX";
         const int fd = mkstemp(name.data());
         if (fd < 0) std::abort();
-        close(fd);
-        std::atexit([] { unlink(scratchFile().c_str()); });
-        return name;
+        unlink(name.c_str());
+        return ScratchFile{fd, "/proc/self/fd/" + std::to_string(fd)};
     }();
-    return path;
+    return file;
 }
 
 void writeScratch(const std::uint8_t* data, std::size_t size) {
-    const int fd = open(scratchFile().c_str(), O_WRONLY | O_TRUNC);
-    if (fd < 0) std::abort();
+    const int fd = scratchFile().fd;
+    if (ftruncate(fd, 0) != 0) std::abort();
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = write(fd, data + done, size - done);
+        const ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
         if (n <= 0) std::abort();
         done += static_cast<std::size_t>(n);
     }
-    close(fd);
 }
 
 void check(bool condition) {
@@ -56,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     writeScratch(data, size);
     std::optional<kuv::ZipError> fileError;
-    const auto fromFile = kuv::ZipWrapper::fileContentsAtPath(scratchFile(), &fileError);
+    const auto fromFile = kuv::ZipWrapper::fileContentsAtPath(scratchFile().path, &fileError);
 
     check(inMemory == fromFile && memoryError == fileError);
     check(inMemory.has_value() == (!memoryError || memoryError->code != kuv::ZipError::kOpenArchiveFailed));
