@@ -35,7 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;  // the machine may be shared: best of several
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 

@@ -263,8 +263,9 @@ Expected<ResolvedPointer> MachOImage::readPointer(uint64_t address, std::string_
     if (segment->chainedPointerFormat != 0) return decodeChainedPointer(*segment, offset, what);
     if (!bindsByAddress_.empty()) {
         const uint64_t distance = address - segment->vmAddress;
-        const bool aligned = distance % pointerSize() == 0;
-        const uint64_t slot = distance / pointerSize();
+        const unsigned shift = is64Bit_ ? 3 : 2;  // shifts: a division here dominated the decode
+        const bool aligned = (distance & ((uint64_t{1} << shift) - 1)) == 0;
+        const uint64_t slot = distance >> shift;
         const bool maybeBound = aligned ? slot / 64 < segment->boundSlots.size() &&
                                               ((segment->boundSlots[slot / 64] >> (slot % 64)) & 1) != 0
                                         : hasUnalignedBinds_;

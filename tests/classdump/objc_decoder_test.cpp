@@ -182,3 +182,72 @@ TEST(ObjCDecoderTest, ManyClassesAreVisitedInListOrderAgainAndAgain) {
 
 }  // namespace
 }  // namespace kuv::classdump
+
+namespace kuv::classdump {
+namespace {
+
+// nlist_64 entries and their string table.
+struct SymbolTable {
+    std::vector<uint8_t> strings{0};
+    std::vector<uint8_t> entries;
+    uint32_t count = 0;
+    uint32_t add(std::string_view name, uint8_t type, uint16_t description) {
+        const uint32_t nameIndex = static_cast<uint32_t>(strings.size());
+        strings.insert(strings.end(), name.begin(), name.end());
+        strings.push_back(0);
+        uint8_t entry[16] = {};
+        std::memcpy(entry, &nameIndex, 4);
+        entry[4] = type;
+        entry[5] = type == 0x0f ? 1 : 0;
+        std::memcpy(entry + 6, &description, 2);
+        entries.insert(entries.end(), entry, entry + 16);
+        return count++;
+    }
+};
+
+TEST(ObjCDecoderTest, SymbolsDecideExportAndExternalRelocationsBindTheSuperclass) {
+    SyntheticImage image;
+    image.imageInfo();
+    image.dylib(0xc, "/System/Library/Frameworks/UIKit.framework/UIKit");
+    const uint64_t shown = image.objcClass({.name = "Shown"});
+    const uint64_t hidden = image.objcClass({.name = "Hidden"});
+    image.pointerSection("__objc_classlist", {shown, hidden});
+
+    SymbolTable symbols;
+    symbols.add("_OBJC_CLASS_$_Shown", 0x0f, 0);   // external, defined in a section
+    symbols.add("_OBJC_CLASS_$_Hidden", 0x0e, 0);  // local only
+    const uint32_t view = symbols.add("_OBJC_CLASS_$_UIView", 0x01, 1 << 8);  // undefined, library 1
+    const uint64_t symbolsAt = image.blob(symbols.entries);
+    const uint64_t stringsAt = image.blob(symbols.strings);
+    // The superclass slot of Shown, relative to the first writable segment.
+    const uint32_t relocation[2] = {static_cast<uint32_t>(shown + 8 - testing::kDataStart),
+                                    view | (3u << 25) | (1u << 27)};
+    const uint64_t relocationsAt = image.blob({reinterpret_cast<const uint8_t*>(relocation),
+                                               reinterpret_cast<const uint8_t*>(relocation) + 8});
+    image.command(0x2, {static_cast<uint32_t>(symbolsAt), symbols.count, static_cast<uint32_t>(stringsAt),
+                        static_cast<uint32_t>(symbols.strings.size())});
+    std::vector<uint32_t> dynamic(18, 0);
+    dynamic[16] = static_cast<uint32_t>(relocationsAt);
+    dynamic[17] = 1;
+    image.command(0xb, dynamic);
+    TemporaryFile file(image.build());
+
+    auto engine = ClassInterfaceDumper::openAndLoad(file.path(), kArm64);
+    ASSERT_TRUE(engine) << engine.error().reason;
+    std::vector<ClassInfo> classes;
+    struct Capture : MetadataVisitor {
+        std::vector<ClassInfo>* out;
+        void visitClass(const ClassInfo& c) override { out->push_back(c); }
+    } capture;
+    capture.out = &classes;
+    (*engine)->visit(capture);
+    ASSERT_EQ(classes.size(), 2u);
+    EXPECT_TRUE(classes[0].isExported);
+    EXPECT_FALSE(classes[1].isExported);
+    EXPECT_EQ(classes[0].superclassName, "UIView");
+    EXPECT_EQ(classes[0].superclassLibrary, "/System/Library/Frameworks/UIKit.framework/UIKit");
+    EXPECT_EQ(classes[1].superclassName, std::nullopt);
+}
+
+}  // namespace
+}  // namespace kuv::classdump
