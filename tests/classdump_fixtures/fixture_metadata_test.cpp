@@ -177,6 +177,38 @@ TEST(FixtureVariants, RelativeMethodListsAreSkippedWhole) {
     EXPECT_NE(relative.find("  property title "), std::string::npos);
 }
 
+// The canonical text with the extended type information of protocol methods
+// taken out, as the plain method lists hold them.
+std::string withPlainProtocolMethodTypes(const std::string& text) {
+    std::string out;
+    bool inProtocol = false;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        std::string line = text.substr(start, end - start);
+        if (line[0] != ' ') inProtocol = line.rfind("protocol ", 0) == 0;
+        const size_t typesAt = line.find(' ', line.find(' ', 2) + 1);
+        const bool method = line.find("method ") != std::string::npos && line.rfind("  property", 0) != 0;
+        if (inProtocol && method && typesAt != std::string::npos) {
+            line = line.substr(0, typesAt + 1) +
+                   withoutExtendedTypeInfo(line.substr(typesAt + 1, line.size() - typesAt - 2)) + "\n";
+        }
+        out += line;
+        start = end;
+    }
+    return out;
+}
+
+TEST(FixtureVariants, ProtocolsWithoutExtendedTypesUseThePlainTypes) {
+    const std::string plain =
+        withPlainProtocolMethodTypes(canonical(binary("Showcase-arm64-classic.dylib"), CanonicalDetail::full));
+    ASSERT_NE(plain.find("  method showcase:didSelect: v32@0:8@16@24\n"), std::string::npos);
+    // No pointer to the extended types, and a protocol record too short to hold one.
+    EXPECT_EQ(canonical(binary("Showcase-arm64-noexttypes-null.dylib"), CanonicalDetail::full), plain);
+    EXPECT_EQ(canonical(binary("Showcase-arm64-noexttypes-size.dylib"), CanonicalDetail::full), plain);
+}
+
 TEST(FixtureVariants, SectionWithWrongRecordedOffsetIsReadAtItsComputedOffset) {
     auto engine = std::make_unique<ClassInterfaceDumper>();
     std::string warnings;
