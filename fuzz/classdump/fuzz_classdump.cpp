@@ -14,13 +14,20 @@
 
 namespace {
 
+// A scratch directory of this process, removed when the fuzzer exits.
+struct ScratchDirectory {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("kuv-fuzz-classdump-" + std::to_string(::getpid()));
+    ScratchDirectory() { std::filesystem::create_directories(path); }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 const std::filesystem::path& workDirectory() {
-    static const std::filesystem::path directory = [] {
-        auto path = std::filesystem::temp_directory_path() / ("kuv-fuzz-classdump-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    return directory;
+    static const ScratchDirectory directory;
+    return directory.path;
 }
 
 }  // namespace
