@@ -33,9 +33,13 @@ std::map<std::string, std::string> filesIn(const fs::path& directory) {
 TEST(ConcurrentDumpTest, SimultaneousDumpsIntoOneDirectoryLeaveWholeFiles) {
     const fs::path fixtures = fs::path(KUV_SOURCE_DIR) / "tests/fixtures/macho/bin";
     const std::string showcase = (fixtures / "Showcase-arm64-classic.dylib").string();
-    const std::string chained = (fixtures / "Showcase-arm64-chained.dylib").string();
     char pattern[] = "/tmp/kuv-concurrent-dump-XXXXXX";
     const fs::path scratch = ::mkdtemp(pattern);
+    // Framework names come from the file name, so the chained build takes
+    // the classic build's name.
+    fs::create_directories(scratch / "chained");
+    const std::string chained = (scratch / "chained" / "Showcase-arm64-classic.dylib").string();
+    fs::copy_file(fixtures / "Showcase-arm64-chained.dylib", chained);
     ScopedHeaderDumpPlatform platform(HeaderDumpPlatform{
         [] { return std::optional<classdump::Architecture>({classdump::kCpuTypeArm64, 0}); },
         [](std::string_view) {}});
