@@ -98,6 +98,7 @@ const Twin kTwins[] = {
     {"Showcase-armv7-classic.dylib", "Showcase-arm64_32-classic.dylib", "32-bit ARM"},
     {"Showcase-i386-classic.dylib", "Showcase-arm64_32-classic.dylib", "32-bit Intel"},
     {"Showcase-ppc-classic.dylib", "Showcase-arm64_32-classic.dylib", "big-endian 32-bit"},
+    {"Showcase-ppc64-classic.dylib", "Showcase-arm64-classic.dylib", "big-endian 64-bit"},
 };
 
 void PrintTo(const Twin& twin, std::ostream* os) { *os << twin.variant; }
