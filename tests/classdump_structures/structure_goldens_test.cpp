@@ -20,7 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kHere = fs::path(KUV_SOURCE_DIR) / "tests/classdump_structures";
+const fs::path kTests = fs::path(KUV_SOURCE_DIR) / "tests";
+const fs::path kGoldens = kTests / "classdump_structures/golden";
 
 std::map<std::string, std::string> readDirectory(const fs::path& directory) {
     std::map<std::string, std::string> files;
@@ -49,7 +50,7 @@ protected:
 };
 
 TEST_P(StructureGoldens, MatchByteForByte) {
-    const fs::path executable = kHere / "fixtures" / GetParam();
+    const fs::path executable = kTests / GetParam();
     ASSERT_TRUE(fs::exists(executable)) << executable;
     const fs::path out = scratch_ / "headers";
 
@@ -62,7 +63,7 @@ TEST_P(StructureGoldens, MatchByteForByte) {
     }
     EXPECT_EQ(standardError, "");
 
-    const fs::path golden = kHere / "golden" / GetParam();
+    const fs::path golden = kGoldens / fs::path(GetParam()).filename();
     const auto actual = readDirectory(out);
     if (std::getenv("KUV_UPDATE_GOLDENS")) {
         fs::remove_all(golden);
@@ -85,9 +86,12 @@ TEST_P(StructureGoldens, MatchByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, StructureGoldens,
-                         testing::Values("StructureCases-arm64.dylib", "StructureCases-arm64-encrypted.dylib"),
+                         testing::Values("classdump_structures/fixtures/StructureCases-arm64.dylib",
+                                         "classdump_structures/fixtures/StructureCases-arm64-encrypted.dylib",
+                                         // "$_Reserve" in place of "_Reserved": anonymous, used once.
+                                         "fixtures/macho/bin/Structures-arm64-dollar.dylib"),
                          [](const testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
+                             std::string name = fs::path(info.param).filename().string();
                              for (char& ch : name)
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return name;
