@@ -5,10 +5,12 @@
 //
 
 @protocol CaseShapes
++ (struct OnlyInRequiredClassMethod)requiredClass;
 - (struct OnlyInMethods)protocolOnly;
 
 @optional
 + (XQUnion_2639682b)classNumber;
 - (void)runWith:(void (^)(struct OnlyInMethods))arg1;
+- (struct OnlyInOptionalMethod)optionalInstance;
 @end
 

@@ -25,6 +25,14 @@ struct OnlyInMethods {
     float _field2;
 };
 
+struct OnlyInOptionalMethod {
+    char _field1;
+};
+
+struct OnlyInRequiredClassMethod {
+    short _field1;
+};
+
 struct Outer {
     struct {
         int a;
