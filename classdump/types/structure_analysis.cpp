@@ -154,7 +154,7 @@ struct StructureAnalysis::State {
         return tables[type.kind == TypeKind::Union ? 1 : 0];
     }
 
-    void registerStructure(const ObjCType& structure, bool usedInMethod);
+    void registerStructure(const ObjCType& structure, bool usedInMethod, size_t uses);
     void collect();
     void mergeDepth(Table& table, int depth);
     void mergeWithResults(ObjCType& root);
@@ -173,7 +173,8 @@ struct StructureAnalysis::State {
     void prepare(ObjCType& type) const;
 };
 
-void StructureAnalysis::State::registerStructure(const ObjCType& structure, bool usedInMethod) {
+void StructureAnalysis::State::registerStructure(const ObjCType& structure, bool usedInMethod,
+                                                 size_t uses) {
     Table& table = tableFor(structure);
     // The type string already writes "$" names as "?"; copy only new types.
     std::string full = fullTypeString(structure);
@@ -184,7 +185,7 @@ void StructureAnalysis::State::registerStructure(const ObjCType& structure, bool
         table.registered.push_back(Registered{std::move(copy), std::move(full), 0, false});
     }
     Registered& entry = table.registered[it->second];
-    ++entry.count;
+    entry.count += uses;
     entry.usedInMethod = entry.usedInMethod || usedInMethod;
 }
 
@@ -523,8 +524,8 @@ StructureAnalysis::~StructureAnalysis() = default;
 StructureAnalysis::StructureAnalysis(StructureAnalysis&&) noexcept = default;
 StructureAnalysis& StructureAnalysis::operator=(StructureAnalysis&&) noexcept = default;
 
-void StructureAnalysis::registerType(const ObjCType& type, bool usedInMethod) {
-    if (state_->finished) return;
+void StructureAnalysis::registerType(const ObjCType& type, bool usedInMethod, size_t uses) {
+    if (state_->finished || uses == 0) return;
     // Pointers, arrays and modifiers lead to what they hold; the two flags
     // look at these walked types only, never inside structure members.
     const ObjCType* walked = &type;
@@ -535,7 +536,7 @@ void StructureAnalysis::registerType(const ObjCType& type, bool usedInMethod) {
         if (!held) break;
         walked = held;
     }
-    if (listsMembers(*walked)) state_->registerStructure(*walked, usedInMethod);
+    if (listsMembers(*walked)) state_->registerStructure(*walked, usedInMethod, uses);
 }
 
 void StructureAnalysis::finishRegistration() {
@@ -576,48 +577,56 @@ bool mayRegisterAnything(std::string_view encoding) {
     return encoding.find_first_of("{(?") != std::string_view::npos;
 }
 
+// Gathers the distinct encodings first: images repeat the same few
+// encodings thousands of times, and each distinct one is parsed once.
 class TypeRegistrar final : public MetadataVisitor {
 public:
-    explicit TypeRegistrar(StructureAnalysis& analysis) : analysis_(analysis) {}
-
     void visitProtocol(const ProtocolInfo& protocol) override {
-        registerMethods(protocol.classMethods);
-        registerMethods(protocol.instanceMethods);
-        registerMethods(protocol.optionalClassMethods);
-        registerMethods(protocol.optionalInstanceMethods);
+        noteMethods(protocol.classMethods);
+        noteMethods(protocol.instanceMethods);
+        noteMethods(protocol.optionalClassMethods);
+        noteMethods(protocol.optionalInstanceMethods);
     }
     void visitClass(const ClassInfo& cls) override {
-        for (const IvarInfo& ivar : cls.ivars) {
-            if (!mayRegisterAnything(ivar.typeEncoding)) continue;
-            const auto parsed = parseTypeEncoding(ivar.typeEncoding);
-            if (parsed) analysis_.registerType(*parsed.value, false);
-        }
-        registerMethods(cls.classMethods);
-        registerMethods(cls.instanceMethods);
+        for (const IvarInfo& ivar : cls.ivars)
+            if (mayRegisterAnything(ivar.typeEncoding)) ++ivarEncodings_[ivar.typeEncoding];
+        noteMethods(cls.classMethods);
+        noteMethods(cls.instanceMethods);
     }
     void visitCategory(const CategoryInfo& category) override {
-        registerMethods(category.classMethods);
-        registerMethods(category.instanceMethods);
+        noteMethods(category.classMethods);
+        noteMethods(category.instanceMethods);
+    }
+
+    void registerInto(StructureAnalysis& analysis) const {
+        for (const auto& [encoding, uses] : ivarEncodings_) {
+            const auto parsed = parseTypeEncoding(encoding);
+            if (parsed) analysis.registerType(*parsed.value, false, uses);
+        }
+        for (const auto& [encoding, uses] : methodEncodings_) {
+            const auto parsed = parseMethodTypeEncoding(encoding);
+            if (!parsed) continue;
+            for (const ObjCType& type : *parsed.value) analysis.registerType(type, true, uses);
+        }
     }
 
 private:
-    void registerMethods(const std::vector<MethodInfo>& methods) {
-        for (const MethodInfo& method : methods) {
-            if (!mayRegisterAnything(method.typeEncoding)) continue;
-            const auto parsed = parseMethodTypeEncoding(method.typeEncoding);
-            if (!parsed) continue;
-            for (const ObjCType& type : *parsed.value) analysis_.registerType(type, true);
-        }
+    void noteMethods(const std::vector<MethodInfo>& methods) {
+        for (const MethodInfo& method : methods)
+            if (mayRegisterAnything(method.typeEncoding)) ++methodEncodings_[method.typeEncoding];
     }
 
-    StructureAnalysis& analysis_;
+    // The encodings point into the engine's image, which outlives the visit.
+    std::unordered_map<std::string_view, size_t> ivarEncodings_;
+    std::unordered_map<std::string_view, size_t> methodEncodings_;
 };
 
 }  // namespace
 
 void StructureAnalysis::registerTypes(const ClassInterfaceDumper& engine) {
-    TypeRegistrar registrar(*this);
+    TypeRegistrar registrar;
     engine.visit(registrar);
+    registrar.registerInto(*this);
     finishRegistration();
 }
 

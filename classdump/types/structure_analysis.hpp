@@ -3,6 +3,7 @@
 // member names, typedef names and the marking for expansion.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -25,9 +26,9 @@ public:
     void registerTypes(const ClassInterfaceDumper& engine);
 
     // The same in pieces: one walked type at a time (an ivar type, or any type
-    // of a method encoding with usedInMethod), then the analysis itself. Types
-    // registered after finishRegistration are ignored.
-    void registerType(const ObjCType& type, bool usedInMethod);
+    // of a method encoding with usedInMethod), `uses` times over, then the
+    // analysis itself. Types registered after finishRegistration are ignored.
+    void registerType(const ObjCType& type, bool usedInMethod, size_t uses = 1);
     void finishRegistration();
 
     // Typedef name and expansion mark of a structure or union as printed.
