@@ -38,27 +38,39 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRounds = 5;  // the machine may be shared: best of several
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
-// Best of kRounds; `prepare` runs untimed before each round.
-double bestOf(const std::function<void()>& prepare, const std::function<void()>& work) {
-    double best = 1e300;
-    for (int i = 0; i < kRounds; ++i) {
-        prepare();
-        const auto start = Clock::now();
-        work();
-        best = std::min(best, seconds(Clock::now() - start));
-    }
-    return best;
-}
-
-struct ChildRun {
-    double seconds = 0;
+// Processor time (user + system) beside wall time: on a shared machine the
+// processor time is the steadier figure, so the ratios use it.
+struct Timing {
+    double wall = 1e300;
+    double cpu = 1e300;
     long peakKilobytes = 0;
     int status = -1;
 };
 
+double selfCpuSeconds() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Best of kRounds; `prepare` runs untimed before each round.
+Timing bestOf(const std::function<void()>& prepare, const std::function<void()>& work) {
+    Timing best;
+    for (int i = 0; i < kRounds; ++i) {
+        prepare();
+        const double cpuStart = selfCpuSeconds();
+        const auto start = Clock::now();
+        work();
+        best.wall = std::min(best.wall, seconds(Clock::now() - start));
+        best.cpu = std::min(best.cpu, selfCpuSeconds() - cpuStart);
+    }
+    return best;
+}
+
 // Runs a command with stdout and stderr sent to /dev/null.
-ChildRun runChild(const std::vector<std::string>& command) {
+Timing runChild(const std::vector<std::string>& command) {
     std::vector<char*> argv;
     for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -66,27 +78,31 @@ ChildRun runChild(const std::vector<std::string>& command) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    ChildRun run;
+    Timing run;
     pid_t pid = 0;
     const auto start = Clock::now();
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return run;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return run;
     int status = 0;
     struct rusage usage {};
     wait4(pid, &status, 0, &usage);
-    run.seconds = seconds(Clock::now() - start);
+    run.wall = seconds(Clock::now() - start);
+    run.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     run.peakKilobytes = usage.ru_maxrss;
     run.status = status;
-    posix_spawn_file_actions_destroy(&actions);
     return run;
 }
 
-ChildRun bestChild(const std::function<void()>& prepare, const std::vector<std::string>& command) {
-    ChildRun best;
-    best.seconds = 1e300;
+Timing bestChild(const std::function<void()>& prepare, const std::vector<std::string>& command) {
+    Timing best;
     for (int i = 0; i < kRounds; ++i) {
         prepare();
-        const ChildRun run = runChild(command);
-        if (run.seconds < best.seconds) best = run;
+        const Timing run = runChild(command);
+        best.wall = std::min(best.wall, run.wall);
+        best.cpu = std::min(best.cpu, run.cpu);
+        best.peakKilobytes = std::max(best.peakKilobytes, run.peakKilobytes);
+        best.status = run.status;
     }
     return best;
 }
@@ -146,7 +162,7 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> generate = {"bash", KUV_BENCH_IMAGE_SCRIPT, imageDirectory.string()};
     generate.insert(generate.end(), counts.begin(), counts.end());
-    if (const ChildRun run = runChild(generate); run.status != 0) {
+    if (const Timing run = runChild(generate); run.status != 0) {
         fmt::print(stderr, "generating the images failed (needs clang-16 and ld64.lld-16)\n");
         return 1;
     }
@@ -159,35 +175,37 @@ int main(int argc, char** argv) {
     };
 
     // The program's own footprint (code, tables, libraries), measured apart.
-    const ChildRun idle = runChild({KUV_CLI_PATH, "--help"});
-    fmt::print("kuv --help peaks at {:.1f} MB; peak below counts from there\n\n",
-               static_cast<double>(idle.peakKilobytes) / 1e3);
-    fmt::print("{:>7} {:>9} {:>6} | {:>9} {:>9} {:>9} {:>9} | {:>8} {:>8} | {:>9} {:>9}\n", "classes", "image MB",
-               "files", "decode+fmt", "dump", "floor", "objdump", "objdump/", "dump/", "peak MB", "limit MB");
-    fmt::print("{:>7} {:>9} {:>6} | {:>9} {:>9} {:>9} {:>9} | {:>8} {:>8} | {:>9} {:>9}\n", "", "", "", "s", "s",
-               "s", "s", "decode", "floor", "", "2*img+out");
+    const Timing idle = runChild({KUV_CLI_PATH, "--help"});
+    fmt::print("kuv --help peaks at {:.1f} MB; the peak column counts from there.\n", idle.peakKilobytes / 1e3);
+    fmt::print("Times are the best of {} runs, processor time (user + system) with wall time in brackets.\n\n",
+               kRounds);
+    fmt::print("{:>7} {:>6} {:>6} | {:>15} {:>15} {:>15} {:>15} | {:>8} {:>6} | {:>7} {:>9}\n", "classes", "MB",
+               "files", "decode+format s", "whole dump s", "write floor s", "llvm-objdump s", "objdump/", "dump/",
+               "peak MB", "limit MB");
+    fmt::print("{:>7} {:>6} {:>6} | {:>15} {:>15} {:>15} {:>15} | {:>8} {:>6} | {:>7} {:>9}\n", "", "", "", "",
+               "", "", "", "decode", "floor", "", "2*img+out");
+    const auto cell = [](const Timing& t) { return fmt::format("{:.3f} ({:.3f})", t.cpu, t.wall); };
     double firstPerClass = 0;
     for (const std::string& count : counts) {
         const fs::path image = imageDirectory / fmt::format("Bench{}.dylib", count);
         Output output;
-        const double formatting = bestOf([] {}, [&] { output = decodeAndFormat(image); });
-        const double floor = bestOf(fresh, [&] { writeFloor(scratch / "floor", output.fileSizes); });
-        const double dump = bestOf(fresh, [&] {
+        const Timing formatting = bestOf([] {}, [&] { output = decodeAndFormat(image); });
+        const Timing floor = bestOf(fresh, [&] { writeFloor(scratch / "floor", output.fileSizes); });
+        const Timing dump = bestOf(fresh, [&] {
             kuv::KUVClassDump::classDumpWithExecutablePath(image.c_str(), (scratch / "out").c_str());
         });
-        const ChildRun objdump =
-            bestChild([] {}, {"llvm-objdump-16", "--macho", "--objc-meta-data", image.string()});
-        const ChildRun cli = bestChild(fresh, {KUV_CLI_PATH, "headers", image.string(), (scratch / "cli").string()});
+        const Timing objdump = bestChild([] {}, {"llvm-objdump-16", "--macho", "--objc-meta-data", image.string()});
+        const Timing cli = bestChild(fresh, {KUV_CLI_PATH, "headers", image.string(), (scratch / "cli").string()});
 
         const double imageMegabytes = static_cast<double>(fs::file_size(image)) / 1e6;
         const double limitMegabytes = 2 * imageMegabytes + static_cast<double>(output.bytes) / 1e6;
-        fmt::print("{:>7} {:>9.1f} {:>6} | {:>10.3f} {:>9.3f} {:>9.3f} {:>9.3f} | {:>8.2f} {:>8.2f} | {:>9.1f} {:>9.1f}\n",
-                   count, imageMegabytes, output.fileSizes.size(), formatting, dump, floor, objdump.seconds,
-                   objdump.seconds / formatting, dump / floor, static_cast<double>(cli.peakKilobytes - idle.peakKilobytes) / 1e3,
-                   limitMegabytes);
-        const double perClass = dump / std::stod(count);
+        fmt::print("{:>7} {:>6.1f} {:>6} | {:>15} {:>15} {:>15} {:>15} | {:>8.2f} {:>6.2f} | {:>7.1f} {:>9.1f}\n",
+                   count, imageMegabytes, output.fileSizes.size(), cell(formatting), cell(dump), cell(floor),
+                   cell(objdump), objdump.cpu / formatting.cpu, dump.cpu / floor.cpu,
+                   static_cast<double>(cli.peakKilobytes - idle.peakKilobytes) / 1e3, limitMegabytes);
+        const double perClass = dump.cpu / std::stod(count);
         if (firstPerClass == 0) firstPerClass = perClass;
-        fmt::print("{:>7}   dump per class {:.1f} us ({:.2f}x the first size's)\n", "", perClass * 1e6,
+        fmt::print("{:>7}   whole dump per class {:.1f} us, {:.2f}x the first size's\n", "", perClass * 1e6,
                    perClass / firstPerClass);
     }
     fmt::print("targets: objdump/decode >= 3, dump/floor <= 1.25, per-class cost flat, peak < limit\n");
