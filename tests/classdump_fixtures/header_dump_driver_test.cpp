@@ -110,6 +110,8 @@ const DriverCase kCases[] = {
      Failure::none, Files{"Slice_x86_64.h", "XQStructures.h"}},
     {"FatOfOther32BitFamiliesPicksFirstSlice", Input::fixture, "Fat-other-32bit.dylib", kArm64,
      true, Failure::none, Files{"Slice_ppc.h", "XQStructures.h"}},
+    {"FatArm64eBeforeArm64TakesTheFirst", Input::fixture, "Fat-arm64e-arm64.dylib", kArm64, true,
+     Failure::none, Files{"Slice_arm64e.h", "XQStructures.h"}},
     {"FatMadeByLipo", Input::fixture, "Fat-lipo.dylib", kArm64, true, Failure::none,
      Files{"Slice_arm64.h", "XQStructures.h"}},
     {"FatWithoutSlices", Input::fixture, "Fat-empty.dylib", kArm64, false, Failure::noArchitecture,
