@@ -253,6 +253,17 @@ TEST(HeaderDumpOutput, ReadOnlyParentStillSucceedsWithoutFiles) {
     EXPECT_TRUE(filesIn(parent).empty());
 }
 
+// Root may write into read-only directories, but nobody creates one in /proc.
+TEST(HeaderDumpOutput, DirectoryThatCannotBeCreatedStillSucceedsWithoutFiles) {
+    if (!fs::is_directory("/proc/self")) GTEST_SKIP() << "no /proc";
+    const fs::path output = fs::path("/proc") / ("kuv-headers-" + std::to_string(::getpid())) / "out";
+    const DumpResult got =
+        dump((fixtureDirectory() / "bin" / kSlice).c_str(), output.c_str(), kArm64);
+    EXPECT_TRUE(got.result);
+    EXPECT_EQ(got.standardError, "");
+    EXPECT_FALSE(fs::exists(output.parent_path()));
+}
+
 TEST(HeaderDumpOutput, MissingOutputArgumentWritesBareNamesIntoCurrentDirectory) {
     Scratch scratch;
     const fs::path previous = fs::current_path();
