@@ -162,8 +162,7 @@ struct StructureAnalysis::State {
     Entry& addEntry(Table& table, EntryKind kind, const ObjCType& type);
     void addConflicting(Table& table, const ObjCType& type);
     void count();
-    void countStructure(const ObjCType& structure, size_t count, bool usedInMethod,
-                        const std::string* registeredFull);
+    Entry* countStructure(const ObjCType& structure, size_t count, bool usedInMethod);
     void nameAndMark();
     const Entry* findEntry(const ObjCType& structure) const;
 
@@ -299,8 +298,8 @@ void StructureAnalysis::State::mergeDepth(Table& table, int depth) {
     }
 }
 
-void StructureAnalysis::State::countStructure(const ObjCType& structure, size_t count,
-                                               bool usedInMethod, const std::string* registeredFull) {
+Entry* StructureAnalysis::State::countStructure(const ObjCType& structure, size_t count,
+                                                bool usedInMethod) {
     Table& table = tableFor(structure);
     Entry* entry = nullptr;
     bool mergedLater = false;
@@ -317,7 +316,7 @@ void StructureAnalysis::State::countStructure(const ObjCType& structure, size_t 
         }
     } else if (table.conflictingNames.contains(structure.name)) {
         const auto it = table.conflictingEntries.find(full);
-        if (it == table.conflictingEntries.end()) return;
+        if (it == table.conflictingEntries.end()) return nullptr;
         entry = it->second;
     } else {
         auto [it, inserted] = table.namedEntries.try_emplace(structure.name, nullptr);
@@ -328,21 +327,16 @@ void StructureAnalysis::State::countStructure(const ObjCType& structure, size_t 
         }
         entry = it->second;
     }
-    if (registeredFull &&
-        (entry->kind == EntryKind::Ambiguous || entry->kind == EntryKind::Conflicting)) {
-        auto& byFull = entry->kind == EntryKind::Ambiguous ? table.ambiguousEntries : table.conflictingEntries;
-        byFull.try_emplace(*registeredFull, entry);
-    }
-
     entry->count += count;
     entry->usedInMethod = entry->usedInMethod || usedInMethod;
-    if (entry->counted && !mergedLater) return;
+    if (entry->counted && !mergedLater) return entry;
     entry->counted = true;
 
     std::vector<ObjCType> nested;
     for (const ObjCMember& member : entry->type.members)
         if (const ObjCType* held = heldStructureWithMembers(member.type)) nested.push_back(*held);
-    for (const ObjCType& structureInMember : nested) countStructure(structureInMember, 1, false, nullptr);
+    for (const ObjCType& structureInMember : nested) countStructure(structureInMember, 1, false);
+    return entry;
 }
 
 void StructureAnalysis::State::count() {
@@ -367,9 +361,32 @@ void StructureAnalysis::State::count() {
     std::sort(work.begin(), work.end(), [](const Work& a, const Work& b) {
         return std::tie(a.depth, a.bare, a.full) < std::tie(b.depth, b.bare, b.full);
     });
-    for (const Work& item : work)
-        countStructure(item.type, item.registered->count, item.registered->usedInMethod,
-                       &item.registered->full);
+    std::vector<std::pair<const Registered*, Entry*>> counted;
+    for (const Work& item : work) {
+        Entry* entry = countStructure(item.type, item.registered->count, item.registered->usedInMethod);
+        if (entry) counted.emplace_back(item.registered, entry);
+    }
+    // Method types print as parsed, before the merges: their entries must
+    // also be found under the registered strings. Added last, so that they
+    // never stand in for an entry of their own.
+    for (const auto& [registered, entry] : counted) {
+        Table& table = tableFor(registered->type);
+        switch (entry->kind) {
+            case EntryKind::Ambiguous:
+                table.ambiguousEntries.try_emplace(registered->full, entry);
+                break;
+            case EntryKind::Conflicting:
+                table.conflictingEntries.try_emplace(registered->full, entry);
+                break;
+            case EntryKind::Anonymous:
+                if (!table.ambiguousFullStrings.contains(registered->full))
+                    table.anonymousEntries.try_emplace(bareTypeString(registered->type), entry);
+                break;
+            case EntryKind::Named:
+            case EntryKind::Template:
+                break;
+        }
+    }
 }
 
 void StructureAnalysis::State::nameAndMark() {

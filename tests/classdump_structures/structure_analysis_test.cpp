@@ -122,6 +122,21 @@ TEST(StructureAnalysis, AnonymousStructureInAMethodGetsATypedefAndFieldNames) {
     EXPECT_EQ(h.print(Ivar, "{?=ii}", "pair"), "XQStruct_1ef3fb1f pair");
 }
 
+TEST(StructureAnalysis, MethodTypesFindTheirEntryAsParsed) {
+    // Inner's two layouts merge (the array counts order them), so the
+    // anonymous structure's Inner gains Leaf's members while it is counted;
+    // the method type, printed as parsed, still finds the typedef.
+    StructureHarness h;
+    h.ivar("{Inner=\"c\"[0i]\"p\"^{Leaf}}")
+        .ivar("{Inner=\"c\"[1i]\"p\"^{Leaf=\"v\"i}}")
+        .method("v@:{?=\"x\"{Inner=[0i]^{Leaf}}}");
+    const std::string shared = h.sharedSections();
+    const std::string tag = "0774e600";  // {?="x"{Inner="c"[0i]"p"^{Leaf="v"i}}}
+    EXPECT_NE(shared.find("typedef struct {\n    struct Inner x;\n} XQStruct_" + tag + ";\n\n"), std::string::npos)
+        << shared;
+    EXPECT_EQ(h.print(Method, "{?=\"x\"{Inner=[0i]^{Leaf}}}"), "XQStruct_" + tag);
+}
+
 TEST(StructureAnalysis, DollarNamesAreAnonymous) {
     StructureHarness h;
     h.method("v@:{$_1=\"a\"i}").method("v@:{$_2=\"a\"i}");
