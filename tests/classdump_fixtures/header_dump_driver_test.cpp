@@ -120,6 +120,9 @@ const DriverCase kCases[] = {
      Failure::noArchitecture, std::nullopt},
     {"FatStaticLibrary", Input::fixture, "Fat-static.a", kArm64, false, Failure::staticLibrary,
      std::nullopt},
+    // Outside a fat file an archive is just a file that is not Mach-O.
+    {"ThinStaticLibrary", Input::fixture, "Static-arm64.a", kArm64, false, Failure::noArchitecture,
+     std::nullopt},
     {"ThreeByteFile", Input::threeBytes, nullptr, kArm64, false, Failure::noArchitecture,
      std::nullopt},
     {"EmptyFile", Input::empty, nullptr, kArm64, false, Failure::noArchitecture, std::nullopt},
