@@ -63,11 +63,21 @@ bool KUVClassDump::classDumpWithExecutablePath(const char* executable, const cha
 
     StructureAnalysis structures;
     structures.registerTypes(engine);
+    // Batched metadata is first decoded by this visit; damage found there
+    // fails the dump before any file is written.
+    if (auto damage = engine.decodeError()) {
+        writeError(platform, *damage);
+        return false;
+    }
     std::optional<std::filesystem::path> outputDirectory;
     if (toDic) outputDirectory = std::filesystem::path(toDic);
     InterfaceFileWriter writer(engine, structures, std::move(outputDirectory));
     writer.setWarningSink(platform.writeStandardError);
     engine.visit(writer);
+    if (auto damage = engine.decodeError()) {
+        writeError(platform, *damage);
+        return false;
+    }
     return true;
 }
 

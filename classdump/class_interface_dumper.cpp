@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <mutex>
 
 #include "classdump/macho/macho_constants.hpp"
 #include "classdump/macho/macho_image.hpp"
@@ -39,7 +40,6 @@ struct ClassInterfaceDumper::State {
     std::optional<macho::MachOImage> macho;
     ImageSummary image;
 
-    bool processed = false;
     std::vector<ProtocolInfo> protocols;  // sorted by name, each name once
     std::vector<uint64_t> classAddresses;
     std::vector<uint64_t> categoryAddresses;
@@ -47,6 +47,9 @@ struct ClassInterfaceDumper::State {
     bool decodedUpFront = false;
     std::vector<ClassInfo> classes;
     std::vector<CategoryInfo> categories;
+    // The first batch that failed to decode during a visit.
+    mutable std::mutex decodeErrorMutex;
+    mutable std::optional<Error> decodeError;
 
     size_t itemCount() const { return classAddresses.size() + categoryAddresses.size(); }
 
@@ -112,7 +115,6 @@ Expected<void> ClassInterfaceDumper::load(std::unique_ptr<InputFile> file) {
     auto parsed = macho::MachOImage::parse(BinaryView(bytes, false), state_->warn);
     if (!parsed) return std::move(parsed).takeError();
     state_->macho = std::move(*parsed);
-    state_->processed = false;
 
     const macho::MachOImage& image = *state_->macho;
     ImageSummary summary;
@@ -137,7 +139,6 @@ Expected<void> ClassInterfaceDumper::processObjectiveCMetadata() {
     state.classes.clear();
     state.categories.clear();
     state.decodedUpFront = false;
-    state.processed = true;
     // Encrypted metadata cannot be read; an image without metadata has none.
     if (state.image.isEncrypted || !state.image.hasObjCMetadata) return {};
 
@@ -178,20 +179,14 @@ Expected<void> ClassInterfaceDumper::processObjectiveCMetadata() {
         state.decodedUpFront = true;
         return {};
     }
-    // Many classes: check every batch now, so that the visit cannot fail,
-    // and keep none of them.
-    for (size_t begin = 0; begin < total; begin += kBatchSize) {
-        std::vector<ClassInfo> batchClasses;
-        std::vector<CategoryInfo> batchCategories;
-        if (auto ok = state.decodeRange(begin, std::min(total, begin + kBatchSize), batchClasses, batchCategories);
-            !ok) {
-            state.classAddresses.clear();
-            state.categoryAddresses.clear();
-            state.protocols.clear();
-            return ok;
-        }
-    }
+    // Many classes: each visit decodes them batch by batch, and the first
+    // visit meets any damage (see decodeError).
     return {};
+}
+
+std::optional<Error> ClassInterfaceDumper::decodeError() const {
+    std::lock_guard lock(state_->decodeErrorMutex);
+    return state_->decodeError;
 }
 
 void ClassInterfaceDumper::visit(MetadataVisitor& visitor) const {
@@ -207,8 +202,13 @@ void ClassInterfaceDumper::visit(MetadataVisitor& visitor) const {
             // Released before the next batch is decoded.
             std::vector<ClassInfo> batchClasses;
             std::vector<CategoryInfo> batchCategories;
-            // processObjectiveCMetadata checked every batch already.
-            (void)state.decodeRange(begin, std::min(total, begin + kBatchSize), batchClasses, batchCategories);
+            if (auto ok = state.decodeRange(begin, std::min(total, begin + kBatchSize), batchClasses,
+                                            batchCategories);
+                !ok) {
+                std::lock_guard lock(state.decodeErrorMutex);
+                if (!state.decodeError) state.decodeError = std::move(ok).takeError();
+                return;  // nothing more is visited
+            }
             for (const ClassInfo& cls : batchClasses) visitor.visitClass(cls);
             for (const CategoryInfo& category : batchCategories) visitor.visitCategory(category);
         }
@@ -229,6 +229,9 @@ Expected<std::unique_ptr<ClassInterfaceDumper>> ClassInterfaceDumper::openAndLoa
     engine->setTargetArchitecture(*chosen);
     if (auto loaded = engine->load(std::move(file)); !loaded) return std::move(loaded).takeError();
     if (auto processed = engine->processObjectiveCMetadata(); !processed) return std::move(processed).takeError();
+    MetadataVisitor check;  // meets damage in batched metadata
+    engine->visit(check);
+    if (auto damage = engine->decodeError()) return std::move(*damage);
     return engine;
 }
 

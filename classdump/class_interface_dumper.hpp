@@ -9,11 +9,13 @@
 //   engine.load(std::move(file));                       // Error{reason}
 //   engine.processObjectiveCMetadata();                 // Error{reason}
 //   engine.visit(visitor);                              // any number of times
+//   engine.decodeError();                               // damage a visit met
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,13 +67,17 @@ public:
     // willVisit, protocols sorted by name (each name once), classes in
     // class-list order, categories in category-list order, didVisit.
     // Re-entrant: a visitor may visit again from inside a callback.
+    // Above kSinglePassLimit items each visit decodes batch by batch; a batch
+    // that fails to decode ends the visit there (no didVisit) and is kept in
+    // decodeError, so the first visit of an image finds its damage.
     void visit(MetadataVisitor& visitor) const;
+    std::optional<Error> decodeError() const;
 
     // Valid after a successful load.
     const ImageSummary& image() const;
 
     // Steps 1 to 7 for tests and tools: open, choose the slice for `local`,
-    // load and process the metadata.
+    // load and process the metadata, and visit once to meet any damage.
     static Expected<std::unique_ptr<ClassInterfaceDumper>> openAndLoad(
         const std::filesystem::path& path, Architecture local);
 

@@ -115,20 +115,28 @@ struct Output {
 // Decoding and formatting: the engine, the structure analysis and the
 // writer, with every file handed to a sink that keeps its size.
 Output decodeAndFormat(const fs::path& image) {
+    using namespace kuv::classdump;
     Output output;
-    auto engine = kuv::classdump::ClassInterfaceDumper::openAndLoad(image, {kuv::classdump::kCpuTypeArm64, 0});
-    if (!engine) {
-        fmt::print(stderr, "cannot load {}: {}\n", image.string(), engine.error().reason);
+    const auto fail = [&](const std::string& reason) {
+        fmt::print(stderr, "cannot dump {}: {}\n", image.string(), reason);
         std::exit(1);
-    }
-    kuv::classdump::StructureAnalysis structures;
-    structures.registerTypes(**engine);
-    kuv::classdump::InterfaceFileWriter writer(**engine, structures, fs::path("/nonexistent"));
+    };
+    // The header dump's own steps, without the check visit of openAndLoad.
+    ClassInterfaceDumper engine;
+    auto file = InputFile::open(image);
+    if (!file) fail("not a Mach-O file");
+    engine.setTargetArchitecture(*chooseSliceForLocalProcessor(*file, Architecture{kCpuTypeArm64, 0}));
+    if (auto loaded = engine.load(std::move(file)); !loaded) fail(loaded.error().reason);
+    if (auto processed = engine.processObjectiveCMetadata(); !processed) fail(processed.error().reason);
+    StructureAnalysis structures;
+    structures.registerTypes(engine);
+    if (auto damage = engine.decodeError()) fail(damage->reason);
+    InterfaceFileWriter writer(engine, structures, fs::path("/nonexistent"));
     writer.setFileSink([&](std::string_view, std::string_view contents) {
         output.fileSizes.push_back(contents.size());
         output.bytes += contents.size();
     });
-    (*engine)->visit(writer);
+    engine.visit(writer);
     return output;
 }
 

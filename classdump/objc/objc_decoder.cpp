@@ -2,6 +2,17 @@
 
 #include <fmt/format.h>
 
+// Early return of the error of an Expected; KUV_TRY_IN adds where it happened.
+#define KUV_TRY(var, expr)                                  \
+    auto var##Result = (expr);                              \
+    if (!var##Result) return std::move(var##Result).takeError(); \
+    auto var = std::move(*var##Result)
+
+#define KUV_TRY_IN(var, expr, what, address)                            \
+    auto var##Result = (expr);                                          \
+    if (!var##Result) return within(what, address, var##Result.error()); \
+    auto var = std::move(*var##Result)
+
 namespace kuv::classdump::objc {
 namespace {
 
@@ -15,16 +26,6 @@ Error within(std::string_view what, uint64_t address, const Error& error) {
 std::string_view withoutPrefix(std::string_view name, std::string_view prefix) {
     return name.starts_with(prefix) ? name.substr(prefix.size()) : name;
 }
-
-#define KUV_TRY(var, expr)                                  \
-    auto var##Result = (expr);                              \
-    if (!var##Result) return std::move(var##Result).takeError(); \
-    auto var = std::move(*var##Result)
-
-#define KUV_TRY_IN(var, expr, what, address)                            \
-    auto var##Result = (expr);                                          \
-    if (!var##Result) return within(what, address, var##Result.error()); \
-    auto var = std::move(*var##Result)
 
 }  // namespace
 

@@ -3,10 +3,13 @@
 // extended protocol types, and the batched visit of many classes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "adapters/header_dump_platform.hpp"
 #include "classdump/class_interface_dumper.hpp"
+#include "kuv/header_dump.hpp"
 #include "synthetic_image.hpp"
 
 namespace kuv::classdump {
@@ -178,6 +181,29 @@ TEST(ObjCDecoderTest, ManyClassesAreVisitedInListOrderAgainAndAgain) {
     for (int i = 0; i < 10'000; ++i) ASSERT_EQ(visitor.events[i], "class C" + std::to_string(i));
     EXPECT_EQ(visitor.events.back(), "category Last");
     EXPECT_EQ(visitor.nestedCount, 10'001u);
+}
+
+TEST(ObjCDecoderTest, DamageInALaterBatchIsFoundBeforeAnythingIsWritten) {
+    SyntheticImage image(0x200000);
+    image.imageInfo();
+    std::vector<uint64_t> classes;
+    for (int i = 0; i < 10'000; ++i) classes.push_back(image.objcClass({.name = "C" + std::to_string(i)}));
+    classes.push_back(image.words({0, 0, 0, 0, 0}));  // no data pointer
+    image.pointerSection("__objc_classlist", classes);
+    TemporaryFile file(image.build());
+
+    auto engine = ClassInterfaceDumper::openAndLoad(file.path(), kArm64);
+    ASSERT_FALSE(engine);
+    EXPECT_NE(engine.error().reason.find("its data pointer is null"), std::string::npos) << engine.error().reason;
+
+    std::vector<std::string> lines;
+    ScopedHeaderDumpPlatform platform(HeaderDumpPlatform{[] { return std::optional<Architecture>(kArm64); },
+                                                         [&](std::string_view line) { lines.emplace_back(line); }});
+    const auto output = file.directory() / "out";
+    EXPECT_FALSE(KUVClassDump::classDumpWithExecutablePath(file.path().c_str(), output.c_str()));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with("Error: the class at ")) << lines[0];
+    EXPECT_FALSE(std::filesystem::exists(output));
 }
 
 }  // namespace
