@@ -5,7 +5,8 @@
 // to a sink that keeps only their sizes) is reported apart from writing.
 //
 // usage: kuv_bench_classdump [IMAGE-DIRECTORY [COUNT...]]
-// Missing images are generated with make_bench_images.sh (clang-16, lld-16).
+// Missing images are generated with tests/fixtures/macho/make_bench_image.sh
+// (clang-16, ld64.lld-16, python3) and kept for later runs.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -168,11 +169,15 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) counts.emplace_back(argv[i]);
     if (counts.empty()) counts = {"1000", "5000", "20000"};
 
-    std::vector<std::string> generate = {"bash", KUV_BENCH_IMAGE_SCRIPT, imageDirectory.string()};
-    generate.insert(generate.end(), counts.begin(), counts.end());
-    if (const Timing run = runChild(generate); run.status != 0) {
-        fmt::print(stderr, "generating the images failed (needs clang-16 and ld64.lld-16)\n");
-        return 1;
+    fs::create_directories(imageDirectory);
+    for (const std::string& count : counts) {
+        const fs::path image = imageDirectory / fmt::format("Bench{}.dylib", count);
+        if (fs::exists(image)) continue;
+        fmt::print("generating {} ...\n", image.string());
+        if (const Timing run = runChild({"bash", KUV_BENCH_IMAGE_SCRIPT, count, image.string()}); run.status != 0) {
+            fmt::print(stderr, "generating {} failed (needs clang-16, ld64.lld-16 and python3)\n", image.string());
+            return 1;
+        }
     }
 
     const fs::path scratch = fs::temp_directory_path() / fmt::format("kuv-bench-classdump-{}", ::getpid());
