@@ -1,22 +1,15 @@
 // The kuv localize front end, run as its own process per locale.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "catalogue/table_entry.hpp"
+#include "tests/support/run_command.hpp"
 
 namespace {
 
-struct CommandResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using kuv::testing::CommandResult;
 
 // Runs the front end under `environment` (assignments for env -i).
 CommandResult runKuv(const std::string& environment, const std::string& arguments) {
@@ -24,22 +17,7 @@ CommandResult runKuv(const std::string& environment, const std::string& argument
     static int runs = 0;
     const std::string errPath = ::testing::TempDir() + "kuv_localize_stderr." +
                                 std::to_string(getpid()) + "." + std::to_string(++runs);
-    const std::string command = "env -i " + environment + " '" KUV_CLI_PATH "' " + arguments +
-                                " 2>'" + errPath + "'";
-    CommandResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[4096];
-    size_t read;
-    while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, read);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errPath);
-    std::ostringstream text;
-    text << err.rdbuf();
-    result.err = text.str();
-    std::remove(errPath.c_str());
-    return result;
+    return kuv::testing::runCommand("env -i " + environment + " '" KUV_CLI_PATH "' " + arguments, errPath);
 }
 
 TEST(LocalizeCommandTest, MissesComeBackAsKeysAndAreEchoedOnStderr) {

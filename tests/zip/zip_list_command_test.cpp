@@ -1,39 +1,19 @@
 // kuv zip-list, run as its own process.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <string>
 
+#include "tests/support/run_command.hpp"
 #include "zip_archive_builder.hpp"
 #include "zip_test_support.hpp"
 
 namespace kuv::testing {
 namespace {
 
-struct CommandResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
 CommandResult runZipList(const std::string& arguments) {
     static int runs = 0;
     const std::string errPath = (fixtureDirectory() / ("stderr." + std::to_string(++runs))).string();
-    const std::string command = "'" KUV_CLI_PATH "' zip-list " + arguments + " 2>'" + errPath + "'";
-    CommandResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[4096];
-    size_t read;
-    while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, read);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ostringstream text;
-    text << std::ifstream(errPath).rdbuf();
-    result.err = text.str();
-    return result;
+    return runCommand("'" KUV_CLI_PATH "' zip-list " + arguments, errPath);
 }
 
 std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
