@@ -4,31 +4,20 @@
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "adapters/header_dump_platform.hpp"
 #include "kuv/header_dump.hpp"
+#include "tests/support/directory_files.hpp"
 
 namespace kuv {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::map<std::string, std::string> filesIn(const fs::path& directory) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        files[entry.path().filename().string()] = text.str();
-    }
-    return files;
-}
+using test_support::readDirectory;
 
 TEST(ConcurrentDumpTest, SimultaneousDumpsIntoOneDirectoryLeaveWholeFiles) {
     const fs::path fixtures = fs::path(KUV_SOURCE_DIR) / "tests/fixtures/macho/bin";
@@ -45,7 +34,7 @@ TEST(ConcurrentDumpTest, SimultaneousDumpsIntoOneDirectoryLeaveWholeFiles) {
         [](std::string_view) {}});
 
     ASSERT_TRUE(KUVClassDump::classDumpWithExecutablePath(showcase.c_str(), (scratch / "alone").c_str()));
-    const auto expected = filesIn(scratch / "alone");
+    const auto expected = readDirectory(scratch / "alone");
     ASSERT_FALSE(expected.empty());
 
     std::atomic<int> failures{0};
@@ -59,7 +48,7 @@ TEST(ConcurrentDumpTest, SimultaneousDumpsIntoOneDirectoryLeaveWholeFiles) {
     }
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(failures.load(), 0);
-    EXPECT_EQ(filesIn(scratch / "shared"), expected);
+    EXPECT_EQ(readDirectory(scratch / "shared"), expected);
     fs::remove_all(scratch);
 }
 

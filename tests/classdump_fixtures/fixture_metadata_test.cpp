@@ -13,6 +13,7 @@
 
 #include "canonical_metadata.hpp"
 #include "classdump/class_interface_dumper.hpp"
+#include "tests/support/directory_files.hpp"
 
 namespace kuv::fixtures {
 namespace {
@@ -20,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using classdump::Architecture;
 using classdump::ClassInterfaceDumper;
+using test_support::sortedFileNames;
 
 constexpr Architecture kArm64Device{classdump::kCpuTypeArm64, 0};
 
@@ -37,15 +39,6 @@ std::unique_ptr<ClassInterfaceDumper> load(const fs::path& path) {
 std::string canonical(const fs::path& path, CanonicalDetail detail) {
     auto engine = load(path);
     return engine ? canonicalText(*engine, detail) : std::string();
-}
-
-std::vector<std::string> expectedTextNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(fixtureDirectory() / "expected")) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 std::string testNameOf(const std::string& fileName) {
@@ -66,7 +59,8 @@ TEST_P(ObjdumpAgreement, DecodesWhatObjdumpReads) {
     EXPECT_EQ(canonical(binary(imageName), CanonicalDetail::objdumpComparable), want);
 }
 
-INSTANTIATE_TEST_SUITE_P(ClassicBuilds, ObjdumpAgreement, testing::ValuesIn(expectedTextNames()),
+INSTANTIATE_TEST_SUITE_P(ClassicBuilds, ObjdumpAgreement,
+                         testing::ValuesIn(sortedFileNames(fixtureDirectory() / "expected")),
                          [](const auto& info) { return testNameOf(info.param); });
 
 // --- other builds of one source decode to the same metadata -----------------
@@ -311,15 +305,6 @@ TEST(ManyClasses, BatchedVisitKeepsListOrder) {
 
 // --- malformed files fail with a reason, never crash ----------------------------
 
-std::vector<std::string> malformedNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(fixtureDirectory() / "bin" / "malformed")) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class Malformed : public testing::TestWithParam<std::string> {};
 
 TEST_P(Malformed, FailsWithAReason) {
@@ -329,7 +314,8 @@ TEST_P(Malformed, FailsWithAReason) {
     EXPECT_EQ(engine.error().reason.find('\n'), std::string::npos) << engine.error().reason;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Malformed, testing::ValuesIn(malformedNames()),
+INSTANTIATE_TEST_SUITE_P(Files, Malformed,
+                         testing::ValuesIn(sortedFileNames(fixtureDirectory() / "bin" / "malformed")),
                          [](const auto& info) { return testNameOf(info.param); });
 
 }  // namespace

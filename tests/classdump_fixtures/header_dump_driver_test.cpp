@@ -5,16 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "adapters/header_dump_platform.hpp"
 #include "canonical_metadata.hpp"
-#include "kuv/header_dump.hpp"
+#include "tests/support/directory_files.hpp"
+#include "tests/support/dump_headers.hpp"
+#include "tests/support/scratch_directory.hpp"
 
 namespace kuv::fixtures {
 namespace {
@@ -28,47 +28,13 @@ constexpr Architecture kArmV7{classdump::kCpuTypeArm, 9};
 constexpr std::string_view kNoArchitectureLine = "Error: Couldn't get local architecture\n";
 
 // A fresh scratch directory per test, removed afterwards.
-class Scratch {
-public:
-    Scratch() {
-        static int counter = 0;
-        path_ = fs::temp_directory_path() /
-                ("kuv-dump-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
+struct Scratch : test_support::ScratchDirectory {
+    Scratch() : ScratchDirectory("kuv-dump-") {}
 };
 
-struct DumpResult {
-    bool result = false;
-    std::string standardError;
-};
-
-DumpResult dump(const char* executable, const char* output, std::optional<Architecture> local) {
-    DumpResult out;
-    ScopedHeaderDumpPlatform platform(HeaderDumpPlatform{
-        [local] { return local; },
-        [&out](std::string_view bytes) { out.standardError += bytes; },
-    });
-    out.result = KUVClassDump::classDumpWithExecutablePath(executable, output);
-    return out;
-}
-
-std::vector<std::string> filesIn(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test_support::DumpResult;
+using test_support::dumpHeaders;
+using test_support::sortedFileNames;
 
 // --- the table ------------------------------------------------------------------
 
@@ -167,7 +133,7 @@ TEST_P(HeaderDumpDriver, ResultLinesAndFiles) {
     // A nested path: the directory is created with its missing parents.
     const fs::path output = scratch.path() / "out" / "headers";
     const DumpResult got =
-        dump(c.input == Input::absent ? nullptr : executable.c_str(), output.c_str(), c.local);
+        dumpHeaders(c.input == Input::absent ? nullptr : executable.c_str(), output.c_str(), c.local);
 
     EXPECT_EQ(got.result, c.result);
     switch (c.failure) {
@@ -188,7 +154,7 @@ TEST_P(HeaderDumpDriver, ResultLinesAndFiles) {
     }
     if (c.files) {
         ASSERT_TRUE(fs::is_directory(output));
-        EXPECT_EQ(filesIn(output), *c.files);
+        EXPECT_EQ(sortedFileNames(output), *c.files);
     } else {
         EXPECT_FALSE(fs::exists(scratch.path() / "out"));
     }
@@ -199,27 +165,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeaderDumpDriver, testing::ValuesIn(kCases),
 
 // --- malformed executables: one error line, false, never a crash ---------------
 
-std::vector<std::string> malformedNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(fixtureDirectory() / "bin" / "malformed")) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class MalformedExecutable : public testing::TestWithParam<std::string> {};
 
 TEST_P(MalformedExecutable, FailsWithOneErrorLine) {
     Scratch scratch;
     const fs::path executable = fixtureDirectory() / "bin" / "malformed" / GetParam();
-    const DumpResult got = dump(executable.c_str(), (scratch.path() / "out").c_str(), kArm64);
+    const DumpResult got = dumpHeaders(executable.c_str(), (scratch.path() / "out").c_str(), kArm64);
     EXPECT_FALSE(got.result);
     EXPECT_EQ(got.standardError.rfind("Error: ", 0), 0u) << got.standardError;
     EXPECT_EQ(got.standardError.find('\n'), got.standardError.size() - 1) << got.standardError;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, MalformedExecutable, testing::ValuesIn(malformedNames()),
+INSTANTIATE_TEST_SUITE_P(Files, MalformedExecutable,
+                         testing::ValuesIn(sortedFileNames(fixtureDirectory() / "bin" / "malformed")),
                          [](const auto& info) {
                              std::string name;
                              for (char ch : info.param) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
@@ -235,11 +193,11 @@ TEST(HeaderDumpOutput, RegularFileAtOutputPathStillSucceedsWithoutFiles) {
     const fs::path output = scratch.path() / "taken";
     std::ofstream(output) << "keep me";
     const DumpResult got =
-        dump((fixtureDirectory() / "bin" / kSlice).c_str(), output.c_str(), kArm64);
+        dumpHeaders((fixtureDirectory() / "bin" / kSlice).c_str(), output.c_str(), kArm64);
     EXPECT_TRUE(got.result);
     EXPECT_EQ(got.standardError, "");
     EXPECT_EQ(readFile(output), "keep me");
-    EXPECT_EQ(filesIn(scratch.path()), Files{"taken"});
+    EXPECT_EQ(sortedFileNames(scratch.path()), Files{"taken"});
 }
 
 TEST(HeaderDumpOutput, ReadOnlyParentStillSucceedsWithoutFiles) {
@@ -248,12 +206,12 @@ TEST(HeaderDumpOutput, ReadOnlyParentStillSucceedsWithoutFiles) {
     const fs::path parent = scratch.path() / "locked";
     fs::create_directory(parent);
     fs::permissions(parent, fs::perms::owner_read | fs::perms::owner_exec);
-    const DumpResult got = dump((fixtureDirectory() / "bin" / kSlice).c_str(),
-                                (parent / "out").c_str(), kArm64);
+    const DumpResult got = dumpHeaders((fixtureDirectory() / "bin" / kSlice).c_str(),
+                                       (parent / "out").c_str(), kArm64);
     fs::permissions(parent, fs::perms::owner_all);
     EXPECT_TRUE(got.result);
     EXPECT_EQ(got.standardError, "");
-    EXPECT_TRUE(filesIn(parent).empty());
+    EXPECT_TRUE(sortedFileNames(parent).empty());
 }
 
 // Root may write into read-only directories, but nobody creates one in /proc.
@@ -261,7 +219,7 @@ TEST(HeaderDumpOutput, DirectoryThatCannotBeCreatedStillSucceedsWithoutFiles) {
     if (!fs::is_directory("/proc/self")) GTEST_SKIP() << "no /proc";
     const fs::path output = fs::path("/proc") / ("kuv-headers-" + std::to_string(::getpid())) / "out";
     const DumpResult got =
-        dump((fixtureDirectory() / "bin" / kSlice).c_str(), output.c_str(), kArm64);
+        dumpHeaders((fixtureDirectory() / "bin" / kSlice).c_str(), output.c_str(), kArm64);
     EXPECT_TRUE(got.result);
     EXPECT_EQ(got.standardError, "");
     EXPECT_FALSE(fs::exists(output.parent_path()));
@@ -271,11 +229,11 @@ TEST(HeaderDumpOutput, MissingOutputArgumentWritesBareNamesIntoCurrentDirectory)
     Scratch scratch;
     const fs::path previous = fs::current_path();
     fs::current_path(scratch.path());
-    const DumpResult got = dump((fixtureDirectory() / "bin" / kSlice).c_str(), nullptr, kArm64);
+    const DumpResult got = dumpHeaders((fixtureDirectory() / "bin" / kSlice).c_str(), nullptr, kArm64);
     fs::current_path(previous);
     EXPECT_TRUE(got.result);
     EXPECT_EQ(got.standardError, "");
-    EXPECT_EQ(filesIn(scratch.path()), (Files{"Slice_arm64.h", "XQStructures.h"}));
+    EXPECT_EQ(sortedFileNames(scratch.path()), (Files{"Slice_arm64.h", "XQStructures.h"}));
 }
 
 }  // namespace
