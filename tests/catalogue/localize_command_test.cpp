@@ -9,7 +9,7 @@
 
 namespace {
 
-using kuv::testing::CommandResult;
+using kuv::test_support::CommandResult;
 
 // Runs the front end under `environment` (assignments for env -i).
 CommandResult runKuv(const std::string& environment, const std::string& arguments) {
@@ -17,7 +17,7 @@ CommandResult runKuv(const std::string& environment, const std::string& argument
     static int runs = 0;
     const std::string errPath = ::testing::TempDir() + "kuv_localize_stderr." +
                                 std::to_string(getpid()) + "." + std::to_string(++runs);
-    return kuv::testing::runCommand("env -i " + environment + " '" KUV_CLI_PATH "' " + arguments, errPath);
+    return kuv::test_support::runCommand("env -i " + environment + " '" KUV_CLI_PATH "' " + arguments, errPath);
 }
 
 TEST(LocalizeCommandTest, MissesComeBackAsKeysAndAreEchoedOnStderr) {

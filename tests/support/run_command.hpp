@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-namespace kuv::testing {
+namespace kuv::test_support {
 
 struct CommandResult {
     int status = -1;
@@ -34,4 +34,4 @@ inline CommandResult runCommand(const std::string& command, const std::string& e
     return result;
 }
 
-}  // namespace kuv::testing
+}  // namespace kuv::test_support

@@ -10,6 +10,9 @@
 namespace kuv::testing {
 namespace {
 
+using test_support::CommandResult;
+using test_support::runCommand;
+
 CommandResult runZipList(const std::string& arguments) {
     static int runs = 0;
     const std::string errPath = (fixtureDirectory() / ("stderr." + std::to_string(++runs))).string();
