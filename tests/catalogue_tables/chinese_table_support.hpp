@@ -1,9 +1,14 @@
-// Helpers shared by the Chinese table checks: list-row bookkeeping and the
-// text features (placeholders, line feeds) that every rendering must keep.
+// Helpers shared by the Chinese table checks: list-row bookkeeping, the
+// text features (placeholders, line feeds) that every rendering must keep,
+// and the checks both tables go through.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstddef>
 #include <map>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -80,6 +85,64 @@ inline std::string groupNumberOf(std::string_view text, std::string_view prefix,
         if (c < '0' || c > '9') return {};
     }
     return std::string(digits);
+}
+
+struct ExpectedRow {
+    int row;
+    std::string_view key;
+    std::string_view value;
+};
+
+// The table holds `size` rows in the order of `ranges`, each key once, the
+// expected rows with their exact texts, and none of the keys not held.
+inline void expectExactRows(TableRows rows, const std::vector<RowRange>& ranges, std::size_t size,
+                            std::span<const ExpectedRow> expectedRows,
+                            std::span<const std::string_view> keysNotHeld) {
+    const auto index = indexByRow(ranges);
+    ASSERT_EQ(rows.size(), size);
+    ASSERT_EQ(index.size(), rows.size());
+
+    std::set<std::string_view> keys;
+    for (const TableEntry& entry : rows) {
+        EXPECT_TRUE(keys.insert(entry.key).second) << "duplicate key " << entry.key;
+    }
+    for (const ExpectedRow& expected : expectedRows) {
+        const TableEntry& entry = rows[index.at(expected.row)];
+        EXPECT_EQ(entry.key, expected.key) << "row " << expected.row;
+        EXPECT_EQ(entry.value, expected.value) << "row " << expected.row;
+    }
+    for (std::string_view key : keysNotHeld) EXPECT_FALSE(keys.contains(key)) << key;
+}
+
+// Every value uses only "%@" placeholders, as many as its key (or, for the
+// rows of `placeholderCounts`, that many), keeps its key's line feeds, and
+// ends in a blank exactly in `rowsEndingInBlank`.
+inline void expectTextFeaturesKept(TableRows rows, const std::vector<RowRange>& ranges,
+                                   const std::set<int>& rowsWithLineFeeds,
+                                   const std::set<int>& rowsEndingInBlank,
+                                   const std::map<int, std::size_t>& placeholderCounts = {}) {
+    for (const auto& [row, at] : indexByRow(ranges)) {
+        const TableEntry& entry = rows[at];
+        const std::vector<std::string> inValue = placeholders(entry.value);
+        for (const std::string& placeholder : inValue) EXPECT_EQ(placeholder, "%@") << "row " << row;
+        if (const auto count = placeholderCounts.find(row); count != placeholderCounts.end()) {
+            EXPECT_EQ(inValue.size(), count->second);
+        } else {
+            EXPECT_EQ(inValue, placeholders(entry.key)) << "row " << row;
+        }
+
+        EXPECT_EQ(entry.value.find('\n') != std::string_view::npos, rowsWithLineFeeds.contains(row))
+            << "row " << row;
+        EXPECT_EQ(lineFeedShape(entry.value), lineFeedShape(entry.key)) << "row " << row;
+        EXPECT_EQ(entry.value.ends_with(' '), rowsEndingInBlank.contains(row)) << "row " << row;
+    }
+}
+
+// The group notice row quotes the community group number: returns the number.
+inline std::string expectGroupNumberQuoted(const TableEntry& entry) {
+    const std::string number = groupNumberOf(entry.key, "已复制QQ群号：", "，请手动加群。");
+    EXPECT_EQ(number, kCommunityGroupNumber) << entry.key;
+    return number;
 }
 
 }  // namespace kuv::catalogue::table_checks

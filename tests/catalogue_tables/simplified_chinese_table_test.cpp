@@ -11,9 +11,8 @@
 namespace kuv::catalogue {
 namespace {
 
+using table_checks::ExpectedRow;
 using table_checks::indexByRow;
-using table_checks::lineFeedShape;
-using table_checks::placeholders;
 
 const std::vector<table_checks::RowRange> kSimplifiedRanges = {
     {30, 67}, {73, 108}, {110, 264}, {266, 288}, {313, 321}, {494, 510}};
@@ -22,12 +21,6 @@ const std::vector<table_checks::RowRange> kSimplifiedRanges = {
 // texts of the web upload page.
 const std::set<int> kRowsWithOwnValue = {141, 313, 314, 315, 316, 317, 318, 319, 320, 321,
                                          501, 502, 503, 504, 505, 506, 507, 508, 509, 510};
-
-struct ExpectedRow {
-    int row;
-    std::string_view key;
-    std::string_view value;
-};
 
 // The first and last row of every range, and every row whose value is not
 // simply its key, with its exact text.
@@ -84,21 +77,7 @@ constexpr std::string_view kKeysNotHeld[] = {
 };
 
 TEST(SimplifiedChineseTable, HoldsExactlyItsRowsInKeyListOrder) {
-    const TableRows rows = simplifiedChineseRows();
-    const auto index = indexByRow(kSimplifiedRanges);
-    ASSERT_EQ(rows.size(), 278u);
-    ASSERT_EQ(index.size(), rows.size());
-
-    std::set<std::string_view> keys;
-    for (const TableEntry& entry : rows) {
-        EXPECT_TRUE(keys.insert(entry.key).second) << "duplicate key " << entry.key;
-    }
-    for (const ExpectedRow& expected : kExpectedRows) {
-        const TableEntry& entry = rows[index.at(expected.row)];
-        EXPECT_EQ(entry.key, expected.key) << "row " << expected.row;
-        EXPECT_EQ(entry.value, expected.value) << "row " << expected.row;
-    }
-    for (std::string_view key : kKeysNotHeld) EXPECT_FALSE(keys.contains(key)) << key;
+    table_checks::expectExactRows(simplifiedChineseRows(), kSimplifiedRanges, 278, kExpectedRows, kKeysNotHeld);
 }
 
 TEST(SimplifiedChineseTable, EveryOtherValueIsItsKey) {
@@ -110,30 +89,16 @@ TEST(SimplifiedChineseTable, EveryOtherValueIsItsKey) {
 }
 
 TEST(SimplifiedChineseTable, KeepsPlaceholdersLineFeedsAndBlanks) {
-    const TableRows rows = simplifiedChineseRows();
     const std::set<int> rowsWithLineFeeds = {112, 139, 242};
     const std::set<int> rowsEndingInBlank = {36, 55, 164, 227};
-    for (const auto& [row, at] : indexByRow(kSimplifiedRanges)) {
-        const TableEntry& entry = rows[at];
-        const std::vector<std::string> inValue = placeholders(entry.value);
-        for (const std::string& placeholder : inValue) EXPECT_EQ(placeholder, "%@") << "row " << row;
-        if (row == 315) {
-            EXPECT_EQ(inValue.size(), 2u);
-        } else {
-            EXPECT_EQ(inValue, placeholders(entry.key)) << "row " << row;
-        }
-
-        EXPECT_EQ(entry.value.find('\n') != std::string_view::npos, rowsWithLineFeeds.contains(row))
-            << "row " << row;
-        EXPECT_EQ(lineFeedShape(entry.value), lineFeedShape(entry.key)) << "row " << row;
-        EXPECT_EQ(entry.value.ends_with(' '), rowsEndingInBlank.contains(row)) << "row " << row;
-    }
+    // Row 315 is the footer format: two placeholders its key does not show.
+    table_checks::expectTextFeaturesKept(simplifiedChineseRows(), kSimplifiedRanges, rowsWithLineFeeds,
+                                         rowsEndingInBlank, {{315, 2}});
 }
 
 TEST(SimplifiedChineseTable, GroupNoticeQuotesTheGroupNumber) {
     const TableEntry& entry = simplifiedChineseRows()[indexByRow(kSimplifiedRanges).at(275)];
-    const std::string number = table_checks::groupNumberOf(entry.key, "已复制QQ群号：", "，请手动加群。");
-    EXPECT_EQ(number, kCommunityGroupNumber) << entry.key;
+    table_checks::expectGroupNumberQuoted(entry);
     EXPECT_EQ(entry.value, entry.key);
 }
 

@@ -14,18 +14,11 @@
 namespace kuv::catalogue {
 namespace {
 
+using table_checks::ExpectedRow;
 using table_checks::indexByRow;
-using table_checks::lineFeedShape;
-using table_checks::placeholders;
 
 const std::vector<table_checks::RowRange> kTraditionalRanges = {
     {1, 312}, {324, 329}, {333, 336}, {339, 341}, {343, 350}, {356, 357}};
-
-struct ExpectedRow {
-    int row;
-    std::string_view key;
-    std::string_view value;
-};
 
 // The first and last row of every range, the rows whose wording is fixed,
 // and rows that carry a term's exception or a service name.
@@ -91,21 +84,7 @@ const std::set<int> kRowsEqualToKey = {30,  32,  34,  36,  39,  41,  47,  54,  6
                                        267, 271, 272, 273, 277, 293, 348, 349, 350, 357};
 
 TEST(TraditionalChineseTable, HoldsExactlyItsRowsInKeyListOrder) {
-    const TableRows rows = traditionalChineseRows();
-    const auto index = indexByRow(kTraditionalRanges);
-    ASSERT_EQ(rows.size(), 335u);
-    ASSERT_EQ(index.size(), rows.size());
-
-    std::set<std::string_view> keys;
-    for (const TableEntry& entry : rows) {
-        EXPECT_TRUE(keys.insert(entry.key).second) << "duplicate key " << entry.key;
-    }
-    for (const ExpectedRow& expected : kExpectedRows) {
-        const TableEntry& entry = rows[index.at(expected.row)];
-        EXPECT_EQ(entry.key, expected.key) << "row " << expected.row;
-        EXPECT_EQ(entry.value, expected.value) << "row " << expected.row;
-    }
-    for (std::string_view key : kKeysNotHeld) EXPECT_FALSE(keys.contains(key)) << key;
+    table_checks::expectExactRows(traditionalChineseRows(), kTraditionalRanges, 335, kExpectedRows, kKeysNotHeld);
 }
 
 // Only texts that read the same in both scripts may stay as they are, and
@@ -121,26 +100,15 @@ TEST(TraditionalChineseTable, RendersEveryKeyExceptSharedForms) {
 }
 
 TEST(TraditionalChineseTable, KeepsPlaceholdersLineFeedsAndBlanks) {
-    const TableRows rows = traditionalChineseRows();
     const std::set<int> rowsWithLineFeeds = {112, 139, 242, 290};
     const std::set<int> rowsEndingInBlank = {36, 164, 227};
-    for (const auto& [row, at] : indexByRow(kTraditionalRanges)) {
-        const TableEntry& entry = rows[at];
-        const std::vector<std::string> inValue = placeholders(entry.value);
-        for (const std::string& placeholder : inValue) EXPECT_EQ(placeholder, "%@") << "row " << row;
-        EXPECT_EQ(inValue, placeholders(entry.key)) << "row " << row;
-
-        EXPECT_EQ(entry.value.find('\n') != std::string_view::npos, rowsWithLineFeeds.contains(row))
-            << "row " << row;
-        EXPECT_EQ(lineFeedShape(entry.value), lineFeedShape(entry.key)) << "row " << row;
-        EXPECT_EQ(entry.value.ends_with(' '), rowsEndingInBlank.contains(row)) << "row " << row;
-    }
+    table_checks::expectTextFeaturesKept(traditionalChineseRows(), kTraditionalRanges, rowsWithLineFeeds,
+                                         rowsEndingInBlank);
 }
 
 TEST(TraditionalChineseTable, GroupNoticeKeepsTheNumberAndDropsTheFullStop) {
     const TableEntry& entry = traditionalChineseRows()[indexByRow(kTraditionalRanges).at(275)];
-    const std::string number = table_checks::groupNumberOf(entry.key, "已复制QQ群号：", "，请手动加群。");
-    EXPECT_EQ(number, kCommunityGroupNumber) << entry.key;
+    const std::string number = table_checks::expectGroupNumberQuoted(entry);
     EXPECT_EQ(entry.value, "已複製QQ群號：" + number + "，請手動加群");
 }
 
