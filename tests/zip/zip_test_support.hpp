@@ -13,15 +13,23 @@
 
 namespace kuv::testing {
 
-// A directory of this test process's own, for fixture files.
+// A directory of this test process's own, for fixture files; removed again
+// when the process exits, since ctest runs one process per test case.
 inline std::filesystem::path fixtureDirectory() {
-    static const std::filesystem::path directory = [] {
-        std::filesystem::path path =
-            std::filesystem::path(::testing::TempDir()) / ("kuv_zip_fixtures." + std::to_string(getpid()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    return directory;
+    struct OwnedDirectory {
+        std::filesystem::path path;
+        OwnedDirectory()
+            : path(std::filesystem::path(::testing::TempDir()) /
+                   ("kuv_zip_fixtures." + std::to_string(getpid()))) {
+            std::filesystem::create_directories(path);
+        }
+        ~OwnedDirectory() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const OwnedDirectory directory;
+    return directory.path;
 }
 
 inline std::filesystem::path writeFixture(std::string_view name, std::string_view bytes) {
