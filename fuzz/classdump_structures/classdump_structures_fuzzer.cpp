@@ -10,19 +10,10 @@
 #include "classdump/types/structure_analysis.hpp"
 #include "classdump/types/type_encoding_parser.hpp"
 #include "classdump/types/type_formatter.hpp"
-
-namespace {
+#include "fuzz/support/counting_type_name_sink.hpp"
 
 using namespace kuv::classdump;
-
-class CountingSink final : public TypeNameSink {
-public:
-    size_t names = 0;
-    void addClassName(std::string_view n) override { names += n.size(); }
-    void addProtocolName(std::string_view n) override { names += n.size(); }
-};
-
-}  // namespace
+using kuv::fuzz_support::CountingTypeNameSink;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -48,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     analysis.finishRegistration();
 
-    CountingSink sink;
+    CountingTypeNameSink sink;
     std::string out;
     const TypeFormatter declarations(FormatterRole::StructureDeclaration, &analysis, &sink);
     analysis.appendSharedStructureSections(out, declarations);

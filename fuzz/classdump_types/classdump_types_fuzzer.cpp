@@ -9,23 +9,14 @@
 #include "classdump/types/property_attributes.hpp"
 #include "classdump/types/type_encoding_parser.hpp"
 #include "classdump/types/type_formatter.hpp"
-
-namespace {
+#include "fuzz/support/counting_type_name_sink.hpp"
 
 using namespace kuv::classdump;
-
-class CountingSink final : public TypeNameSink {
-public:
-    size_t names = 0;
-    void addClassName(std::string_view n) override { names += n.size(); }
-    void addProtocolName(std::string_view n) override { names += n.size(); }
-};
-
-}  // namespace
+using kuv::fuzz_support::CountingTypeNameSink;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    CountingSink sink;
+    CountingTypeNameSink sink;
     std::string out;
     if (auto type = parseTypeEncoding(input)) {
         for (const auto role : {FormatterRole::InstanceVariable, FormatterRole::Method, FormatterRole::Property,
