@@ -3,22 +3,21 @@
 // KUV_UPDATE_GOLDENS=1 rewrites the goldens (review every change by hand).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 
-#include "adapters/header_dump_platform.hpp"
-#include "kuv/header_dump.hpp"
+#include "tests/support/directory_files.hpp"
+#include "tests/support/dump_headers.hpp"
+#include "tests/support/scratch_directory.hpp"
 
 namespace kuv {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr classdump::Architecture kArm64Device{classdump::kCpuTypeArm64, 0};
 
 const fs::path kFixtures = fs::path(KUV_SOURCE_DIR) / "tests/fixtures/macho/bin";
 const fs::path kGoldens = fs::path(KUV_SOURCE_DIR) / "tests/classdump_golden/golden";
@@ -30,69 +29,31 @@ struct GoldenCase {
 
 void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.fixture; }
 
-std::map<std::string, std::string> readDirectory(const fs::path& directory) {
-    std::map<std::string, std::string> files;
-    if (!fs::is_directory(directory)) return files;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        files[entry.path().filename().string()] = text.str();
-    }
-    return files;
-}
-
 class GoldenHeaders : public testing::TestWithParam<GoldenCase> {
 protected:
-    void SetUp() override {
-        static int counter = 0;
-        scratch_ = fs::temp_directory_path() /
-                   ("kuv-golden-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(scratch_);
-        fs::create_directories(scratch_);
-    }
-    void TearDown() override { fs::remove_all(scratch_); }
-
-    fs::path scratch_;
+    test_support::ScratchDirectory scratch_{"kuv-golden-"};
 };
 
 TEST_P(GoldenHeaders, MatchByteForByte) {
     const GoldenCase& c = GetParam();
     const fs::path executable = kFixtures / c.fixture;
     ASSERT_TRUE(fs::exists(executable)) << executable;
-    const fs::path out = scratch_ / "headers";
+    const fs::path out = scratch_.path() / "headers";
 
-    std::string standardError;
-    {
-        ScopedHeaderDumpPlatform platform(HeaderDumpPlatform{
-            [] { return std::optional<classdump::Architecture>({classdump::kCpuTypeArm64, 0}); },
-            [&standardError](std::string_view bytes) { standardError += bytes; }});
-        EXPECT_TRUE(KUVClassDump::classDumpWithExecutablePath(executable.c_str(), out.c_str())) << standardError;
-    }
-    EXPECT_EQ(standardError.find("Error"), std::string::npos) << standardError;
+    const test_support::DumpResult dumped = test_support::dumpHeaders(executable.c_str(), out.c_str(), kArm64Device);
+    EXPECT_TRUE(dumped.result) << dumped.standardError;
+    EXPECT_EQ(dumped.standardError.find("Error"), std::string::npos) << dumped.standardError;
     EXPECT_EQ(fs::exists(out), c.writesFiles);
 
     const fs::path golden = kGoldens / c.fixture;
-    const auto actual = readDirectory(out);
+    const auto actual = test_support::readDirectory(out);
     if (std::getenv("KUV_UPDATE_GOLDENS")) {
         fs::remove_all(golden);
         if (!actual.empty()) fs::create_directories(golden);
         for (const auto& [name, text] : actual) std::ofstream(golden / name, std::ios::binary) << text;
         GTEST_SKIP() << "golden rewritten: " << golden;
     }
-    const auto expected = readDirectory(golden);
-    EXPECT_EQ(actual.size(), expected.size());
-    for (const auto& [name, text] : expected) {
-        const auto it = actual.find(name);
-        if (it == actual.end()) {
-            ADD_FAILURE() << "missing " << name;
-            continue;
-        }
-        EXPECT_EQ(it->second, text) << name;
-    }
-    for (const auto& [name, text] : actual) {
-        EXPECT_TRUE(expected.count(name)) << "unexpected file " << name;
-    }
+    test_support::expectSameFiles(actual, test_support::readDirectory(golden));
 }
 
 INSTANTIATE_TEST_SUITE_P(
