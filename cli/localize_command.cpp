@@ -6,6 +6,7 @@
 
 #include "catalogue/platform/system_log.hpp"
 #include "cli/commands.hpp"
+#include "cli/leading_option.hpp"
 #include "kuv/catalogue.hpp"
 
 namespace kuv::cli {
@@ -27,20 +28,9 @@ void logAndEcho(std::string_view line) {
 }  // namespace
 
 int runLocalize(Arguments args) {
-    size_t first = 0;
-    if (!args.empty()) {
-        const std::string_view option = args[0];
-        if (option == "--help" || option == "-h") {
-            fmt::print("{}", kLocalizeUsage);
-            return 0;
-        }
-        if (option == "--") {
-            first = 1;
-        } else if (option.size() > 1 && option.starts_with('-')) {
-            fmt::print(stderr, "kuv localize: unknown option {}\n{}", option, kLocalizeUsage);
-            return 2;
-        }
-    }
+    const LeadingOption leading = readLeadingOption(args, "localize", kLocalizeUsage);
+    if (leading.exitStatus) return *leading.exitStatus;
+    const size_t first = leading.firstOperand;
     if (first >= args.size()) {
         fmt::print(stderr, "kuv localize: missing KEY\n{}", kLocalizeUsage);
         return 2;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/commands.hpp"
+#include "cli/leading_option.hpp"
 #include "kuv/zip_wrapper.hpp"
 
 namespace kuv::cli {
@@ -26,19 +27,9 @@ int usageError(std::string_view message) {
 }  // namespace
 
 int runZipList(Arguments args) {
-    size_t first = 0;
-    if (!args.empty()) {
-        const std::string_view option = args[0];
-        if (option == "--help" || option == "-h") {
-            fmt::print("{}", kZipListUsage);
-            return 0;
-        }
-        if (option == "--") {
-            first = 1;
-        } else if (option.size() > 1 && option.starts_with('-')) {
-            return usageError(fmt::format("unknown option {}", option));
-        }
-    }
+    const LeadingOption leading = readLeadingOption(args, "zip-list", kZipListUsage);
+    if (leading.exitStatus) return *leading.exitStatus;
+    const size_t first = leading.firstOperand;
     if (first >= args.size()) return usageError("missing ARCHIVE");
     if (args.size() - first > 1) return usageError("too many arguments");
     const char* archive = args[first];
