@@ -11,12 +11,24 @@
 #include "classdump/types/method_text.hpp"
 #include "classdump/types/structure_analysis.hpp"
 #include "classdump/types/type_encoding_parser.hpp"
+#include "classdump/types/type_merging.hpp"
 
 namespace kuv::classdump {
 
 namespace {
 
 constexpr std::string_view kSharedStructureFileBase = "XQStructures";
+
+// Type nodes each memo of parsed encodings may keep.
+constexpr size_t kMemoNodeLimit = size_t{1} << 18;
+
+size_t nodesOf(const std::optional<ObjCType>& type) { return 1 + (type ? typeNodeCount(*type) : 0); }
+size_t nodesOf(const std::optional<std::vector<ObjCType>>& types) {
+    size_t nodes = 1;
+    if (types)
+        for (const ObjCType& type : *types) nodes += typeNodeCount(type);
+    return nodes;
+}
 
 constexpr std::string_view kBanner =
     "//\n"
@@ -78,7 +90,10 @@ InterfaceFileWriter::InterfaceFileWriter(MetadataSource source, const StructureA
       ivarFormatter_(FormatterRole::InstanceVariable, &structures, this),
       methodFormatter_(FormatterRole::Method, &structures, this),
       propertyFormatter_(FormatterRole::Property, &structures, this),
-      declarationFormatter_(FormatterRole::StructureDeclaration, &structures, this) {}
+      declarationFormatter_(FormatterRole::StructureDeclaration, &structures, this),
+      ivarTypes_(kMemoNodeLimit),
+      methodTypes_(kMemoNodeLimit),
+      propertyAttributes_(kMemoNodeLimit) {}
 
 void InterfaceFileWriter::setWarningSink(std::function<void(std::string_view)> sink) {
     warn_ = sink ? std::move(sink) : std::function<void(std::string_view)>(&writeToStandardError);
@@ -191,6 +206,9 @@ void InterfaceFileWriter::visitCategory(const CategoryInfo& category) {
 // ---- pieces ----------------------------------------------------------------
 
 void InterfaceFileWriter::beginFile() {
+    ivarTypes_.forgetTransient();
+    methodTypes_.forgetTransient();
+    propertyAttributes_.forgetTransient();
     buffer_.clear();
     buffer_ += kBanner;
     importedProtocols_.clear();
@@ -238,25 +256,49 @@ void InterfaceFileWriter::appendInstanceVariable(const IvarInfo& ivar) {
         fmt::format_to(std::back_inserter(buffer_), "    // Error: Empty type, name: {}\n", *ivar.name);
         return;
     }
-    auto parsed = parseTypeEncoding(ivar.typeEncoding);
-    if (!parsed) {
+    const std::optional<ObjCType>& type = ivarTypes_.get(
+        ivar.typeEncoding,
+        [&](std::string_view encoding) {
+            auto parsed = parseTypeEncoding(encoding);
+            if (parsed) structures_.prepareForPrinting(*parsed.value);
+            return std::move(parsed.value);
+        },
+        [](const std::optional<ObjCType>& parsed) { return nodesOf(parsed); });
+    if (!type) {
         fmt::format_to(std::back_inserter(buffer_), "    // Error: parsing type: '{}', name: {}\n",
                        ivar.typeEncoding, *ivar.name);
         return;
     }
-    structures_.prepareForPrinting(*parsed.value);
     buffer_ += "    ";
-    ivarFormatter_.appendVariable(buffer_, *parsed.value, *ivar.name);
+    ivarFormatter_.appendVariable(buffer_, *type, *ivar.name);
     buffer_ += ";\n";
+}
+
+// The type is prepared for printing here: each property prints at most once.
+const PropertyAttributes& InterfaceFileWriter::propertyAttributes(std::string_view attributeString) {
+    return propertyAttributes_.get(
+        attributeString,
+        [&](std::string_view attributes) {
+            PropertyAttributes parsed = parsePropertyAttributes(attributes);
+            if (parsed.type) structures_.prepareForPrinting(*parsed.type);
+            return parsed;
+        },
+        [](const PropertyAttributes& parsed) { return nodesOf(parsed.type); });
+}
+
+const std::optional<std::vector<ObjCType>>& InterfaceFileWriter::methodTypes(std::string_view encoding) {
+    return methodTypes_.get(
+        encoding, [](std::string_view text) { return std::move(parseMethodTypeEncoding(text).value); },
+        [](const std::optional<std::vector<ObjCType>>& types) { return nodesOf(types); });
 }
 
 void InterfaceFileWriter::collectProperties(const std::vector<PropertyInfo>& properties) {
     properties_.clear();
     accessors_.clear();
     for (const PropertyInfo& property : properties) {
-        PropertyEntry& entry = properties_.emplace_back(PropertyEntry{&property, parsePropertyAttributes(property.attributes)});
+        PropertyEntry& entry = properties_.emplace_back(PropertyEntry{&property, &propertyAttributes(property.attributes)});
         const size_t index = properties_.size() - 1;
-        PropertyAccessors names = propertyAccessors(property.name, entry.attributes);
+        PropertyAccessors names = propertyAccessors(property.name, *entry.attributes);
         accessors_.emplace_back(std::move(names.getter), index);
         if (names.setter) accessors_.emplace_back(std::move(*names.setter), index);
     }
@@ -267,7 +309,7 @@ void InterfaceFileWriter::collectProperties(const std::vector<PropertyInfo>& pro
 void InterfaceFileWriter::appendClassMethods(const std::vector<MethodInfo>& methods) {
     for (auto it = methods.rbegin(); it != methods.rend(); ++it) {
         buffer_ += "+ ";
-        appendMethodText(buffer_, it->selector, it->typeEncoding, methodFormatter_);
+        appendMethodText(buffer_, it->selector, it->typeEncoding, methodTypes(it->typeEncoding), methodFormatter_);
         buffer_ += '\n';
     }
 }
@@ -283,15 +325,14 @@ void InterfaceFileWriter::appendInstanceMethods(const std::vector<MethodInfo>& m
             continue;
         }
         buffer_ += "- ";
-        appendMethodText(buffer_, selector, it->typeEncoding, methodFormatter_);
+        appendMethodText(buffer_, selector, it->typeEncoding, methodTypes(it->typeEncoding), methodFormatter_);
         buffer_ += '\n';
     }
 }
 
 void InterfaceFileWriter::appendProperty(PropertyEntry& entry) {
     entry.printed = true;
-    if (entry.attributes.type) structures_.prepareForPrinting(*entry.attributes.type);
-    appendPropertyText(buffer_, entry.info->name, entry.info->attributes, entry.attributes, propertyFormatter_);
+    appendPropertyText(buffer_, entry.info->name, entry.info->attributes, *entry.attributes, propertyFormatter_);
 }
 
 void InterfaceFileWriter::appendRemainingProperties() {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "classdump/encoding_memo.hpp"
 #include "classdump/framework_maps.hpp"
 #include "classdump/objc_metadata.hpp"
 #include "classdump/types/property_attributes.hpp"
@@ -52,7 +53,7 @@ public:
 private:
     struct PropertyEntry {
         const PropertyInfo* info;
-        PropertyAttributes attributes;
+        const PropertyAttributes* attributes;
         bool printed = false;
     };
 
@@ -65,6 +66,8 @@ private:
     void addAdoptedProtocols(const std::vector<std::string_view>& protocols);
     void appendInterfaceProtocols(const std::vector<std::string_view>& protocols);
     void appendInstanceVariable(const IvarInfo& ivar);
+    const PropertyAttributes& propertyAttributes(std::string_view attributeString);
+    const std::optional<std::vector<ObjCType>>& methodTypes(std::string_view encoding);
 
     void collectProperties(const std::vector<PropertyInfo>& properties);
     void appendClassMethods(const std::vector<MethodInfo>& methods);
@@ -88,6 +91,11 @@ private:
     TypeFormatter methodFormatter_;
     TypeFormatter propertyFormatter_;
     TypeFormatter declarationFormatter_;
+
+    // Parsed and prepared for printing, by encoding or attribute string.
+    EncodingMemo<std::optional<ObjCType>> ivarTypes_;
+    EncodingMemo<std::optional<std::vector<ObjCType>>> methodTypes_;
+    EncodingMemo<PropertyAttributes> propertyAttributes_;
 
     // Per file; reused from file to file.
     std::string buffer_;

@@ -8,15 +8,19 @@ namespace kuv::classdump {
 
 void appendMethodText(std::string& out, std::string_view selector, std::string_view typeEncoding,
                       const TypeFormatter& formatter) {
-    const auto parsed = parseMethodTypeEncoding(typeEncoding);
-    if (!parsed || parsed.value->empty()) {
+    appendMethodText(out, selector, typeEncoding, parseMethodTypeEncoding(typeEncoding).value, formatter);
+}
+
+void appendMethodText(std::string& out, std::string_view selector, std::string_view typeEncoding,
+                      const std::optional<std::vector<ObjCType>>& parsed, const TypeFormatter& formatter) {
+    if (!parsed || parsed->empty()) {
         out += "    // Error parsing type: ";
         out += typeEncoding;
         out += ", name: ";
         out += selector;
         return;
     }
-    const std::vector<ObjCType>& types = *parsed.value;
+    const std::vector<ObjCType>& types = *parsed;
     // Return type, receiver, selector, then one type per argument.
     constexpr size_t kFirstArgument = 3;
     out += '(';
