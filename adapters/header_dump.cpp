@@ -62,7 +62,8 @@ bool KUVClassDump::classDumpWithExecutablePath(const char* executable, const cha
     }
 
     StructureAnalysis structures;
-    structures.registerTypes(engine);
+    FrameworkMaps frameworks;
+    structures.registerTypes(engine, &frameworks);
     // Batched metadata is first decoded by this visit; damage found there
     // fails the dump before any file is written.
     if (auto damage = engine.decodeError()) {
@@ -71,7 +72,7 @@ bool KUVClassDump::classDumpWithExecutablePath(const char* executable, const cha
     }
     std::optional<std::filesystem::path> outputDirectory;
     if (toDic) outputDirectory = std::filesystem::path(toDic);
-    InterfaceFileWriter writer(engine, structures, std::move(outputDirectory));
+    InterfaceFileWriter writer(std::move(frameworks), structures, std::move(outputDirectory));
     writer.setWarningSink(platform.writeStandardError);
     engine.visit(writer);
     if (auto damage = engine.decodeError()) {

@@ -95,6 +95,12 @@ InterfaceFileWriter::InterfaceFileWriter(MetadataSource source, const StructureA
       methodTypes_(kMemoNodeLimit),
       propertyAttributes_(kMemoNodeLimit) {}
 
+InterfaceFileWriter::InterfaceFileWriter(FrameworkMaps frameworks, const StructureAnalysis& structures,
+                                         std::optional<std::filesystem::path> outputDirectory)
+    : InterfaceFileWriter(MetadataSource(), structures, std::move(outputDirectory)) {
+    frameworks_ = std::move(frameworks);
+}
+
 void InterfaceFileWriter::setWarningSink(std::function<void(std::string_view)> sink) {
     warn_ = sink ? std::move(sink) : std::function<void(std::string_view)>(&writeToStandardError);
 }

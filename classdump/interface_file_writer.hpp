@@ -35,6 +35,9 @@ public:
                         std::optional<std::filesystem::path> outputDirectory);
     InterfaceFileWriter(MetadataSource source, const StructureAnalysis& structures,
                         std::optional<std::filesystem::path> outputDirectory);
+    // With the framework maps already filled by a visit of the same metadata.
+    InterfaceFileWriter(FrameworkMaps frameworks, const StructureAnalysis& structures,
+                        std::optional<std::filesystem::path> outputDirectory);
 
     // Receives the warning for a file name that had to be made safe;
     // standard error by default.

@@ -130,9 +130,10 @@ Output decodeAndFormat(const fs::path& image) {
     if (auto loaded = engine.load(std::move(file)); !loaded) fail(loaded.error().reason);
     if (auto processed = engine.processObjectiveCMetadata(); !processed) fail(processed.error().reason);
     StructureAnalysis structures;
-    structures.registerTypes(engine);
+    FrameworkMaps frameworks;
+    structures.registerTypes(engine, &frameworks);
     if (auto damage = engine.decodeError()) fail(damage->reason);
-    InterfaceFileWriter writer(engine, structures, fs::path("/nonexistent"));
+    InterfaceFileWriter writer(std::move(frameworks), structures, fs::path("/nonexistent"));
     writer.setFileSink([&](std::string_view, std::string_view contents) {
         output.fileSizes.push_back(contents.size());
         output.bytes += contents.size();

@@ -598,19 +598,30 @@ bool mayRegisterAnything(std::string_view encoding) {
 // encodings thousands of times, and each distinct one is parsed once.
 class TypeRegistrar final : public MetadataVisitor {
 public:
+    explicit TypeRegistrar(MetadataVisitor* alongside) : alongside_(alongside) {}
+
+    void willVisit(const ImageSummary& image) override {
+        if (alongside_) alongside_->willVisit(image);
+    }
+    void didVisit() override {
+        if (alongside_) alongside_->didVisit();
+    }
     void visitProtocol(const ProtocolInfo& protocol) override {
+        if (alongside_) alongside_->visitProtocol(protocol);
         noteMethods(protocol.classMethods);
         noteMethods(protocol.instanceMethods);
         noteMethods(protocol.optionalClassMethods);
         noteMethods(protocol.optionalInstanceMethods);
     }
     void visitClass(const ClassInfo& cls) override {
+        if (alongside_) alongside_->visitClass(cls);
         for (const IvarInfo& ivar : cls.ivars)
             if (mayRegisterAnything(ivar.typeEncoding)) ++ivarEncodings_[ivar.typeEncoding];
         noteMethods(cls.classMethods);
         noteMethods(cls.instanceMethods);
     }
     void visitCategory(const CategoryInfo& category) override {
+        if (alongside_) alongside_->visitCategory(category);
         noteMethods(category.classMethods);
         noteMethods(category.instanceMethods);
     }
@@ -633,6 +644,7 @@ private:
             if (mayRegisterAnything(method.typeEncoding)) ++methodEncodings_[method.typeEncoding];
     }
 
+    MetadataVisitor* alongside_;
     // The encodings point into the engine's image, which outlives the visit.
     std::unordered_map<std::string_view, size_t> ivarEncodings_;
     std::unordered_map<std::string_view, size_t> methodEncodings_;
@@ -640,8 +652,8 @@ private:
 
 }  // namespace
 
-void StructureAnalysis::registerTypes(const ClassInterfaceDumper& engine) {
-    TypeRegistrar registrar;
+void StructureAnalysis::registerTypes(const ClassInterfaceDumper& engine, MetadataVisitor* alongside) {
+    TypeRegistrar registrar(alongside);
     engine.visit(registrar);
     registrar.registerInto(*this);
     finishRegistration();

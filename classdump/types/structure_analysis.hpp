@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "classdump/objc_metadata.hpp"
 #include "classdump/types/objc_type.hpp"
 #include "classdump/types/type_formatter.hpp"
 
@@ -23,7 +24,10 @@ public:
 
     // Walks every ivar type and every method type of the image's classes,
     // categories and protocols, then analyses them (finishRegistration).
-    void registerTypes(const ClassInterfaceDumper& engine);
+    // `alongside` receives every event of the same visit: images with many
+    // classes decode them afresh on each visit, so the writer's framework
+    // maps gather here rather than in a visit of their own.
+    void registerTypes(const ClassInterfaceDumper& engine, MetadataVisitor* alongside = nullptr);
 
     // The same in pieces: one walked type at a time (an ivar type, or any type
     // of a method encoding with usedInMethod), `uses` times over, then the
