@@ -136,6 +136,22 @@ void nameUnnamedMembers(ObjCType& type) {
     }
 }
 
+// Same shape as far as the collecting walk reaches: kind, name, counts,
+// member names and the held and member types. Equal full type strings alone
+// do not show this ("{=i}" and "{i}" write the same).
+bool sameWalkedTree(const ObjCType& a, const ObjCType& b) {
+    if (a.kind != b.kind || a.code != b.code || a.count != b.count || a.name != b.name ||
+        a.held.size() != b.held.size() || a.members.size() != b.members.size())
+        return false;
+    for (size_t i = 0; i < a.held.size(); ++i)
+        if (!sameWalkedTree(a.held[i], b.held[i])) return false;
+    for (size_t i = 0; i < a.members.size(); ++i) {
+        if (a.members[i].name != b.members[i].name) return false;
+        if (!sameWalkedTree(a.members[i].type, b.members[i].type)) return false;
+    }
+    return true;
+}
+
 bool depthOrderLess(const Entry* a, const Entry* b) {
     return std::tie(a->depth, a->bare, a->full) < std::tie(b->depth, b->bare, b->full);
 }
@@ -156,6 +172,7 @@ struct StructureAnalysis::State {
 
     void registerStructure(const ObjCType& structure, bool usedInMethod, size_t uses);
     void collect();
+    void collectTree(const ObjCType& node);
     void mergeDepth(Table& table, int depth);
     void mergeWithResults(ObjCType& root);
     const ObjCType* resultFor(const ObjCType& structure) const;
@@ -188,19 +205,30 @@ void StructureAnalysis::State::registerStructure(const ObjCType& structure, bool
     entry.usedInMethod = entry.usedInMethod || usedInMethod;
 }
 
-void StructureAnalysis::State::collect() {
-    for (Table& owner : tables) {
-        for (const Registered& registered : owner.registered) {
-            forEachStructureWithMembers(registered.type, 0, [&](const ObjCType& node, int) {
-                Table& table = tableFor(node);
-                std::string full = fullTypeString(node);
-                auto [it, inserted] = table.collectedByFull.try_emplace(full, table.collected.size());
-                if (!inserted) return;
-                table.collected.push_back(
-                    Collected{node, structureDepth(node), bareTypeString(node), std::move(full)});
-            });
-        }
+void StructureAnalysis::State::collectTree(const ObjCType& node) {
+    std::string full;
+    if (listsMembers(node)) {
+        Table& table = tableFor(node);
+        full = fullTypeString(node);
+        // Repeated structures are common: a tree already collected as it
+        // stands holds nothing new, and its nested strings need no rebuilding.
+        const auto found = table.collectedByFull.find(full);
+        if (found != table.collectedByFull.end() &&
+            sameWalkedTree(table.collected[found->second].type, node))
+            return;
     }
+    for (const ObjCType& held : node.held) collectTree(held);
+    for (const ObjCMember& member : node.members) collectTree(member.type);
+    if (!listsMembers(node)) return;
+    Table& table = tableFor(node);
+    auto [it, inserted] = table.collectedByFull.try_emplace(full, table.collected.size());
+    if (!inserted) return;
+    table.collected.push_back(Collected{node, structureDepth(node), bareTypeString(node), std::move(full)});
+}
+
+void StructureAnalysis::State::collect() {
+    for (Table& owner : tables)
+        for (const Registered& registered : owner.registered) collectTree(registered.type);
 }
 
 const ObjCType* StructureAnalysis::State::resultFor(const ObjCType& structure) const {
